@@ -1,11 +1,14 @@
-# tonwick_test(NAME SOURCES... LIBS ...): one GoogleTest executable, discovered by CTest.
+# tonwick_test(NAME SOURCES ... LIBS ... ENV ...): one GoogleTest program run by CTest.
 # GUI code runs on the offscreen platform; every test gets a fresh root in the build tree.
 function(tonwick_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(env QT_QPA_PLATFORM=offscreen TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin ${T_ENV})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  # One CTest entry per test program: CTest passes a whole environment list only to plain tests.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${T_ENV}"
+    TIMEOUT 900)
 endfunction()
 
 # tonwick_library(NAME [LIBS ...]): a static library of every .cpp/.h/.ui/.qrc in the calling folder.

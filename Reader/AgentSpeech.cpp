@@ -1,0 +1,84 @@
+// Speaking through the Agent character: the installation checks and the server, then one chunk
+// after the other with the voice tags in front.
+#include "Reader1.h"
+
+#include <memory>
+
+#include "InstallChecks.h"
+#include "Fehler_agent_install.h"
+#include "Fehler_agents_install.h"
+#include "Fehler_sapi_install.h"
+#include "Fehler_tts_install.h"
+#include "agent/AgentServer.h"
+#include "base/Environment.h"
+#include "com/ComApi.h"
+#include "com/BStr.h"
+
+namespace {
+
+using BstrHolder = std::unique_ptr<OLECHAR, decltype(&SysFreeString)>;
+
+BstrHolder MakeBstr(const AnsiString& text)
+{
+    std::u16string wide = AnsiToWide(std::string_view(text.c_str()));
+    return BstrHolder(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())), &SysFreeString);
+}
+
+} // namespace
+
+bool TReaderForm::LoadAgent()
+{
+    if (!AgentInstalled())
+        ShowMissingComponent(FehlerMeldungAGENT, *this);
+    if (!SapiInstalled())
+        ShowMissingComponent(FehlerMeldungSAPI, *this);
+    if (!TtsEngineInstalled())
+        ShowMissingComponent(FehlerMeldungTTS, *this);
+    if (!CharactersInstalled())
+        ShowMissingComponent(FehlerMeldungAGENTS, *this);
+
+    if (AgentLoaded)
+        return true;
+    SinkID = -1;
+
+    IAgentEx* server = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx,
+                                      reinterpret_cast<void**>(&server));
+    if (FAILED(result) || server == nullptr) {
+        WriteDebugLog("Error:CreateInstance of Agent");
+        return false;
+    }
+    // Loading, placing and showing the character come with the character server itself, which
+    // this machine does not have yet: without a character there is nothing to speak with.
+    server->Release();
+    return false;
+}
+
+void TReaderForm::SpeakWithAgent(AnsiString text)
+{
+    if (Closing)
+        return;
+    AnsiString composed = PitchTag + SpeedTag + VolumeTag + " " + text;
+
+    BOOL visible = FALSE;
+    Character->GetVisible(&visible);
+    if (!visible)
+        Character->Show(FALSE, &RequestID);
+    {
+        BstrHolder animation = MakeBstr("ReadContinued");
+        Character->Play(animation.get(), &RequestID);
+    }
+
+    // The whole composed text reaches the character, however long.
+    BstrHolder speech = MakeBstr(composed);
+    SpeechDone = false;
+    Character->Speak(speech.get(), nullptr, &RequestID);
+    speech.reset();
+
+    while (!SpeechDone) {
+        if (Closing)
+            return;
+        Sleep(50);
+        Application->ProcessMessages();
+    }
+}

@@ -1,0 +1,33 @@
+// Taking the character down when the program closes; its position is stored for the next run.
+#include "Reader1.h"
+
+#include "agent/AgentServer.h"
+#include "settings/AgentSettings.h"
+
+void TReaderForm::UnloadAgent()
+{
+    if (!AgentLoaded)
+        return;
+    if (NotifySink) {
+        if (Commands) {
+            Commands->Release();
+            Commands = nullptr;
+        }
+        if (SinkID != -1)
+            AgentServer->Unregister(SinkID);
+        // The sink object arrives with the character server; until then no sink is registered.
+        NotifySink = nullptr;
+    }
+    if (Character) {
+        Character->StopAll(AgentStopAllTypes);
+        AgentSettings::WriteLastPosition([this](LONG& x, LONG& y) { Character->GetPosition(&x, &y); });
+        Character->Release();
+        Character = nullptr;
+        AgentServer->Unload(CharacterID);
+    }
+    if (AgentServer) {
+        AgentServer->Release();
+        AgentServer = nullptr;
+    }
+    AgentLoaded = false;
+}

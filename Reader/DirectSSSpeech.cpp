@@ -1,0 +1,67 @@
+// Speaking through the speech control, when the character is switched off.
+#include "Reader1.h"
+
+#include <memory>
+
+#include "InstallChecks.h"
+#include "Fehler_sapi_install.h"
+#include "Fehler_tts_install.h"
+#include "base/Environment.h"
+#include "com/ComApi.h"
+#include "com/BStr.h"
+#include "settings/AgentSettings.h"
+#include "speech/wrapper/Activevoiceprojectlib_tlb.h"
+
+bool TReaderForm::LoadDirectSS()
+{
+    if (!SapiInstalled())
+        ShowMissingComponent(FehlerMeldungSAPI, *this);
+    if (!TtsEngineInstalled())
+        ShowMissingComponent(FehlerMeldungTTS, *this);
+    if (SpeechControlLoaded)
+        return true;
+
+    SpeechControl = new TDirectSS(this);
+    SpeechControl->Visible = false;
+    SpeechControl->Initialized = 1;
+    SpeechControl->OnAudioStop = [this](QObject* Sender, int x, int y) { DirectSSAudioStop(Sender, x, y); };
+
+    // The stored voice values, as one attempt: a value that is missing, unreadable or refused by
+    // the control ends it, and the values set before stay set.
+    TDirectSS* control = SpeechControl;
+    AgentSettings::ApplySpeechValues([control](AgentSettings::SpeechValue which, int value) {
+        switch (which) {
+        case AgentSettings::SpeechValue::CurrentMode: control->CurrentMode = value; break;
+        case AgentSettings::SpeechValue::Speed: control->Speed = value; break;
+        case AgentSettings::SpeechValue::VolumeL: control->VolumeLeft = value; break;
+        case AgentSettings::SpeechValue::VolumeR: control->VolumeRight = value; break;
+        case AgentSettings::SpeechValue::Pitch: control->Pitch = value; break;
+        }
+    });
+    return true;
+}
+
+void TReaderForm::SpeakWithDirectSS(AnsiString text)
+{
+    if (Closing)
+        return;
+    SpeechDone = false;
+    // The whole chunk reaches the control, however long; a zero character ends the text.
+    std::u16string wide = AnsiToWide(std::string_view(text.c_str()));
+    std::unique_ptr<OLECHAR, decltype(&SysFreeString)> speech(
+        SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())), &SysFreeString);
+    SpeechControl->Speak(speech.get());
+    speech.reset();
+
+    while (!SpeechDone) {
+        if (Closing)
+            return;
+        Sleep(50);
+        Application->ProcessMessages();
+    }
+}
+
+void TReaderForm::DirectSSAudioStop(QObject*, int, int)
+{
+    SpeechDone = true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The process environment and the folders of the emulated machine.
+#include "base/AnsiString.h"
+#include "base/WinTypes.h"
+
+AnsiString GetEnv(const char* name); // "" when unset
+bool HasEnv(const char* name);
+
+// The emulated machine's root: $TONWICK_ROOT, else $XDG_DATA_HOME/tonwick, else
+// ~/.local/share/tonwick. Without a trailing separator.
+AnsiString TonwickRoot();
+
+// TonwickRoot()/windows. When it fits together with its terminator, copies it into buffer and
+// returns its length; else leaves buffer untouched and returns the size needed, terminator included.
+UINT GetWindowsDirectoryA(char* buffer, UINT size);
+
+// Blocks the calling thread; pumps no messages.
+void Sleep(DWORD milliseconds);

@@ -1,0 +1,15 @@
+#pragma once
+// The COM platform in one include: identifiers, results, strings, variants, interfaces, error
+// objects, the runtime, registration and type libraries.
+#include "com/Guid.h"
+#include "com/HResult.h"
+#include "com/BStr.h"
+#include "com/Variant.h"
+#include "com/Unknown.h"
+#include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+#include "com/OleError.h"
+#include "com/ComApi.h"
+#include "com/ServerRegistration.h"
+#include "com/ConnectionPoints.h"
+#include "com/TypeLib.h"

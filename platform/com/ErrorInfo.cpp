@@ -1,0 +1,114 @@
+#include "com/ErrorInfo.h"
+
+#include <atomic>
+
+#include "com/ComPtr.h"
+
+namespace {
+
+// One object serves both interfaces: a server fills it through ICreateErrorInfo, a client reads
+// it through IErrorInfo.
+class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IErrorInfo)
+            *object = static_cast<IErrorInfo*>(this);
+        else if (riid == IID_ICreateErrorInfo)
+            *object = static_cast<ICreateErrorInfo*>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        ULONG n = --refs_;
+        if (n == 0) delete this;
+        return n;
+    }
+
+    STDMETHODIMP GetGUID(GUID* guid) override
+    {
+        if (!guid) return E_INVALIDARG;
+        *guid = guid_;
+        return S_OK;
+    }
+    STDMETHODIMP GetSource(BSTR* out) override { return Give(source_, out); }
+    STDMETHODIMP GetDescription(BSTR* out) override { return Give(description_, out); }
+    STDMETHODIMP GetHelpFile(BSTR* out) override { return Give(helpFile_, out); }
+    STDMETHODIMP GetHelpContext(DWORD* out) override
+    {
+        if (!out) return E_INVALIDARG;
+        *out = helpContext_;
+        return S_OK;
+    }
+
+    STDMETHODIMP SetGUID(REFGUID guid) override
+    {
+        guid_ = guid;
+        return S_OK;
+    }
+    STDMETHODIMP SetSource(LPOLESTR text) override { return Take(source_, text); }
+    STDMETHODIMP SetDescription(LPOLESTR text) override { return Take(description_, text); }
+    STDMETHODIMP SetHelpFile(LPOLESTR text) override { return Take(helpFile_, text); }
+    STDMETHODIMP SetHelpContext(DWORD context) override
+    {
+        helpContext_ = context;
+        return S_OK;
+    }
+
+private:
+    ~ErrorObject()
+    {
+        SysFreeString(source_);
+        SysFreeString(description_);
+        SysFreeString(helpFile_);
+    }
+    static HRESULT Give(BSTR text, BSTR* out)
+    {
+        if (!out) return E_INVALIDARG;
+        *out = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        return S_OK;
+    }
+    static HRESULT Take(BSTR& field, LPOLESTR text) { return SysReAllocString(&field, text) ? S_OK : E_OUTOFMEMORY; }
+
+    std::atomic<ULONG> refs_{1};
+    GUID guid_ = GUID_NULL;
+    BSTR source_ = nullptr;
+    BSTR description_ = nullptr;
+    BSTR helpFile_ = nullptr;
+    DWORD helpContext_ = 0;
+};
+
+thread_local ComPtr<IErrorInfo> threadError;
+
+} // namespace
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** out)
+{
+    if (!out) return E_INVALIDARG;
+    *out = static_cast<ICreateErrorInfo*>(new ErrorObject);
+    return S_OK;
+}
+
+HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info)
+{
+    if (reserved != 0) return E_INVALIDARG;
+    threadError = info;
+    return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out)
+{
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (reserved != 0) return E_INVALIDARG;
+    if (!threadError) return S_FALSE;
+    *out = threadError.Detach();
+    return S_OK;
+}

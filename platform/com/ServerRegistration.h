@@ -1,0 +1,20 @@
+#pragma once
+// Registration of classes under HKEY_CLASSES_ROOT, as servers' DllRegisterServer writes it.
+#include "com/Unknown.h"
+
+// Writes CLSID\{clsid} (default = description), CLSID\{clsid}\InprocServer32 (default = module
+// path, ThreadingModel "Apartment") and, when progId is not empty, CLSID\{clsid}\ProgID and
+// progId (default = description) with progId\CLSID. SELFREG_E_CLASS when a write fails.
+HRESULT RegisterInprocServer(REFCLSID clsid, const AnsiString& description, const AnsiString& modulePath,
+                             const AnsiString& progId);
+// Removes CLSID\{clsid} and the ProgID key it names, each with everything below it.
+HRESULT UnregisterServer(REFCLSID clsid);
+
+// S_OK, or CO_E_CLASSSTRING when the ProgID is not registered.
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* out);
+// The ProgID registered for the class, allocated with CoTaskMemAlloc; REGDB_E_CLASSNOTREG when none.
+HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* out);
+
+// The full path of the program or module file holding the given address, e.g.
+// ModuleFileName(reinterpret_cast<const void*>(&DllRegisterServer)) inside a module. "" when unknown.
+AnsiString ModuleFileName(const void* addressInModule);

@@ -1,0 +1,62 @@
+#pragma once
+// Internal: the content of a type library, as its description text gives it.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "com/TypeLib.h"
+
+struct TlParam {
+    AnsiString name;  // may be empty
+    VARTYPE vt;       // VT_BSTR, VT_I4, ..., VT_VARIANT
+    bool pointer;     // one level of indirection beyond the type itself
+    USHORT flags;     // PARAMFLAG_*
+};
+
+struct TlFunc {
+    AnsiString name;
+    DISPID id;
+    INVOKEKIND kind;
+    std::vector<TlParam> params;
+    AnsiString help;
+    int slot = -1;  // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+};
+
+struct TlImpl {
+    AnsiString name;  // an interface of the library
+    INT flags;        // IMPLTYPEFLAG_*
+};
+
+struct TlType {
+    TYPEKIND kind;  // TKIND_DISPATCH (dual or dispatch-only) or TKIND_COCLASS
+    AnsiString name;
+    GUID guid;
+    WORD flags = 0;  // TYPEFLAG_*
+    WORD major = 0, minor = 0;
+    AnsiString help;
+    AnsiString base = "IDispatch";  // interfaces: IDispatch or an interface of the library
+    std::vector<TlFunc> funcs;
+    std::vector<TlImpl> impls;  // coclasses
+};
+
+struct TlLibrary {
+    AnsiString name;
+    GUID guid = GUID_NULL;
+    WORD major = 0, minor = 0;
+    LCID lcid = 0;
+    WORD flags = 0;
+    AnsiString help;
+    std::vector<TlType> types;
+
+    int IndexOf(std::string_view typeName) const;  // -1 when absent
+};
+
+// Parses and checks a description; throws Exception naming the line and the fault.
+TlLibrary ParseTypeLibDescription(std::string_view text);
+
+// The embedded form: the magic, the description's byte count as 8 hexadecimal digits and a line
+// break, then the description.
+AnsiString TypeLibMagic();
+AnsiString MakeTypeLibBlob(std::string_view description);
+// The first valid library in the bytes of a file; false when there is none.
+bool FindTypeLibBlob(std::string_view bytes, TlLibrary& library);

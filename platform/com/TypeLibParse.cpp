@@ -1,0 +1,342 @@
+// The description language of type libraries (see README.md).
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+#include <map>
+
+#include "base/SysUtils.h"
+#include "com/TypeLibModel.h"
+
+namespace {
+
+struct Token {
+    enum Kind { Word, String, Guid, Punct } kind;
+    AnsiString text;
+};
+
+class LineError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+std::vector<Token> Tokenize(std::string_view line)
+{
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '#') break;
+        if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+        if (c == '"') {
+            AnsiString s;
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                s += line[i++];
+            }
+            if (i >= line.size()) throw LineError("Zeichenkette ohne Ende");
+            ++i;
+            tokens.push_back({Token::String, s});
+        } else if (c == '{') {
+            size_t end = line.find('}', i);
+            if (end == std::string_view::npos) throw LineError("GUID ohne }");
+            tokens.push_back({Token::Guid, AnsiString(line.substr(i, end - i + 1))});
+            i = end + 1;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.') {
+            size_t start = i;
+            while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '.')) ++i;
+            tokens.push_back({Token::Word, AnsiString(line.substr(start, i - start))});
+        } else if (std::strchr("()[],*-", c)) {
+            tokens.push_back({Token::Punct, AnsiString(1, c)});
+            ++i;
+        } else {
+            throw LineError(AnsiString("unerwartetes Zeichen '") + c + "'");
+        }
+    }
+    return tokens;
+}
+
+class LineReader {
+public:
+    explicit LineReader(const std::vector<Token>& t) : t_(t) {}
+    bool AtEnd() const { return pos_ >= t_.size(); }
+    bool Peek(std::string_view punctOrWord) const { return !AtEnd() && t_[pos_].text == punctOrWord && t_[pos_].kind != Token::String; }
+    const Token& Next(const char* what)
+    {
+        if (AtEnd()) throw LineError(AnsiString(what) + " fehlt");
+        return t_[pos_++];
+    }
+    AnsiString Word(const char* what)
+    {
+        const Token& t = Next(what);
+        if (t.kind != Token::Word) throw LineError(AnsiString(what) + " erwartet statt \"" + t.text + "\"");
+        return t.text;
+    }
+    AnsiString String(const char* what)
+    {
+        const Token& t = Next(what);
+        if (t.kind != Token::String) throw LineError(AnsiString(what) + " erwartet (in Anführungszeichen)");
+        return t.text;
+    }
+    GUID Guid()
+    {
+        const Token& t = Next("GUID");
+        GUID g;
+        if (t.kind != Token::Guid || !TryStringToGUID(t.text, g)) throw LineError("ungültige GUID \"" + t.text + "\"");
+        return g;
+    }
+    void Expect(std::string_view p)
+    {
+        const Token& t = Next(AnsiString(p).c_str());
+        if (t.text != p) throw LineError("\"" + AnsiString(p) + "\" erwartet statt \"" + t.text + "\"");
+    }
+    void End()
+    {
+        if (!AtEnd()) throw LineError("überzählig: \"" + t_[pos_].text + "\"");
+    }
+
+private:
+    const std::vector<Token>& t_;
+    size_t pos_ = 0;
+};
+
+long long Number(const AnsiString& text)
+{
+    try {
+        size_t used = 0;
+        long long n = std::stoll(text, &used, 0);
+        if (used != text.size()) throw LineError("Zahl erwartet statt \"" + text + "\"");
+        return n;
+    } catch (const std::logic_error&) {
+        throw LineError("Zahl erwartet statt \"" + text + "\"");
+    }
+}
+
+void Version(const AnsiString& text, WORD& major, WORD& minor)
+{
+    size_t dot = text.find('.');
+    if (dot == AnsiString::npos) throw LineError("Version major.minor erwartet statt \"" + text + "\"");
+    major = WORD(Number(text.substr(0, dot)));
+    minor = WORD(Number(text.substr(dot + 1)));
+}
+
+// A parameter: [attributes] type stars [name]
+TlParam Param(LineReader& r)
+{
+    TlParam p{"", VT_EMPTY, false, 0};
+    if (r.Peek("[")) {
+        r.Expect("[");
+        while (true) {
+            AnsiString a = r.Word("Attribut");
+            if (a == "in") p.flags |= PARAMFLAG_FIN;
+            else if (a == "out") p.flags |= PARAMFLAG_FOUT;
+            else if (a == "retval") p.flags |= PARAMFLAG_FRETVAL;
+            else throw LineError("unbekanntes Attribut \"" + a + "\"");
+            if (r.Peek("]")) break;
+            r.Expect(",");
+        }
+        r.Expect("]");
+    }
+    if (!(p.flags & PARAMFLAG_FOUT)) p.flags |= PARAMFLAG_FIN;
+    AnsiString type = r.Word("Typ");
+    int stars = 0;
+    while (r.Peek("*")) { r.Expect("*"); ++stars; }
+    static const std::map<AnsiString, std::pair<VARTYPE, int>> kTypes = {
+        {"BSTR", {VT_BSTR, 0}}, {"long", {VT_I4, 0}}, {"short", {VT_I2, 0}}, {"int", {VT_INT, 0}},
+        {"uint", {VT_UINT, 0}}, {"byte", {VT_UI1, 0}}, {"VARIANT_BOOL", {VT_BOOL, 0}}, {"SCODE", {VT_ERROR, 0}},
+        {"IDispatch", {VT_DISPATCH, 1}}, {"IUnknown", {VT_UNKNOWN, 1}}, {"VARIANT", {VT_VARIANT, 0}},
+        {"double", {VT_R8, 0}}, {"float", {VT_R4, 0}},
+    };
+    auto it = kTypes.find(type);
+    if (it == kTypes.end()) throw LineError("unbekannter Typ \"" + type + "\"");
+    p.vt = it->second.first;
+    int level = stars - it->second.second;
+    if (level < 0 || level > 1) throw LineError("Typ \"" + type + AnsiString(stars, '*') + "\" nicht unterstützt");
+    p.pointer = level == 1;
+    if ((p.flags & PARAMFLAG_FOUT) && !p.pointer) throw LineError("ein [out]-Parameter muss ein Zeiger sein");
+    if ((p.flags & PARAMFLAG_FRETVAL) && !(p.flags & PARAMFLAG_FOUT)) throw LineError("[retval] verlangt [out]");
+    if (!r.Peek(",") && !r.Peek(")")) p.name = r.Word("Parametername");
+    return p;
+}
+
+TlFunc Member(INVOKEKIND kind, LineReader& r)
+{
+    TlFunc f;
+    f.kind = kind;
+    f.id = DISPID(Number(r.Word("DISPID")));
+    if (r.Peek("-")) throw LineError("negative DISPID nicht erlaubt");
+    f.name = r.Word("Name");
+    r.Expect("(");
+    while (!r.Peek(")")) {
+        if (!f.params.empty()) r.Expect(",");
+        f.params.push_back(Param(r));
+    }
+    r.Expect(")");
+    if (!r.AtEnd()) {
+        AnsiString w = r.Word("helpstring");
+        if (w != "helpstring") throw LineError("helpstring erwartet statt \"" + w + "\"");
+        f.help = r.String("Hilfetext");
+    }
+    r.End();
+    for (size_t i = 0; i < f.params.size(); ++i)
+        if ((f.params[i].flags & PARAMFLAG_FRETVAL) && i + 1 != f.params.size())
+            throw LineError("[retval] muss der letzte Parameter sein");
+    bool hasRetval = !f.params.empty() && (f.params.back().flags & PARAMFLAG_FRETVAL);
+    if ((kind == INVOKE_PROPERTYPUT || kind == INVOKE_PROPERTYPUTREF) && (f.params.empty() || hasRetval))
+        throw LineError("eine Eigenschaftszuweisung braucht den Wert als letzten Parameter");
+    if (kind == INVOKE_PROPERTYGET && !hasRetval) throw LineError("propget braucht einen [out, retval]-Parameter");
+    return f;
+}
+
+WORD TypeFlag(const AnsiString& w)
+{
+    static const std::map<AnsiString, WORD> kFlags = {
+        {"dual", TYPEFLAG_FDUAL}, {"oleautomation", TYPEFLAG_FOLEAUTOMATION}, {"hidden", TYPEFLAG_FHIDDEN},
+        {"nonextensible", TYPEFLAG_FNONEXTENSIBLE}, {"control", TYPEFLAG_FCONTROL},
+        {"noncreatable", 0}, {"appobject", TYPEFLAG_FAPPOBJECT}, {"restricted", TYPEFLAG_FRESTRICTED},
+    };
+    auto it = kFlags.find(w);
+    if (it == kFlags.end()) throw LineError("unbekanntes Merkmal \"" + w + "\"");
+    return it->second;
+}
+
+void Check(TlLibrary& lib)
+{
+    for (size_t i = 0; i < lib.types.size(); ++i) {
+        TlType& t = lib.types[i];
+        for (size_t j = 0; j < i; ++j)
+            if (SameText(lib.types[j].name, t.name) || lib.types[j].guid == t.guid)
+                throw Exception("Typ \"" + t.name + "\" doppelt (Name oder GUID)");
+        for (const TlImpl& impl : t.impls) {
+            int k = lib.IndexOf(impl.name);
+            if (k < 0 || lib.types[k].kind != TKIND_DISPATCH)
+                throw Exception("Klasse \"" + t.name + "\": unbekannte Schnittstelle \"" + impl.name + "\"");
+        }
+        if (t.kind != TKIND_DISPATCH) continue;
+        // Vtable slots follow the base interface's.
+        int slot = kIDispatchSlots;
+        if (t.base != "IDispatch") {
+            int k = lib.IndexOf(t.base);
+            if (k < 0 || k >= int(i) || !(lib.types[k].flags & TYPEFLAG_FDUAL) || !(t.flags & TYPEFLAG_FDUAL))
+                throw Exception("Schnittstelle \"" + t.name + "\": Basis \"" + t.base + "\" ist keine vorher beschriebene duale Schnittstelle");
+            for (const TlFunc& f : lib.types[k].funcs) slot = std::max(slot, f.slot + 1);
+        }
+        for (size_t a = 0; a < t.funcs.size(); ++a) {
+            if (t.flags & TYPEFLAG_FDUAL) t.funcs[a].slot = slot++;
+            for (size_t b = 0; b < a; ++b)
+                if (t.funcs[a].id == t.funcs[b].id && t.funcs[a].kind == t.funcs[b].kind)
+                    throw Exception("Schnittstelle \"" + t.name + "\": DISPID " + std::to_string(t.funcs[a].id) + " doppelt");
+        }
+    }
+}
+
+} // namespace
+
+int TlLibrary::IndexOf(std::string_view typeName) const
+{
+    for (size_t i = 0; i < types.size(); ++i)
+        if (SameText(types[i].name, typeName)) return int(i);
+    return -1;
+}
+
+TlLibrary ParseTypeLibDescription(std::string_view text)
+{
+    TlLibrary lib;
+    bool haveLibrary = false;
+    TlType* open = nullptr;  // the interface or class whose block is open
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        ++lineNo;
+        try {
+            std::vector<Token> tokens = Tokenize(line);
+            if (tokens.empty()) continue;
+            LineReader r(tokens);
+            AnsiString key = r.Word("Schlüsselwort");
+            if (key == "library") {
+                if (haveLibrary) throw LineError("nur eine Bibliothek je Beschreibung");
+                lib.name = r.Word("Name");
+                lib.guid = r.Guid();
+                Version(r.Word("Version"), lib.major, lib.minor);
+                r.End();
+                haveLibrary = true;
+                continue;
+            }
+            if (!haveLibrary) throw LineError("die Beschreibung beginnt mit library");
+            if (key == "interface" || key == "dispinterface" || key == "coclass") {
+                if (open) throw LineError("end fehlt vor \"" + key + "\"");
+                TlType t;
+                t.kind = key == "coclass" ? TKIND_COCLASS : TKIND_DISPATCH;
+                t.name = r.Word("Name");
+                t.guid = r.Guid();
+                if (key == "coclass") t.flags = TYPEFLAG_FCANCREATE;
+                else t.flags = TYPEFLAG_FDISPATCHABLE;
+                while (!r.AtEnd()) {
+                    AnsiString w = r.Word("Merkmal");
+                    if (w == "noncreatable") t.flags &= ~TYPEFLAG_FCANCREATE;
+                    else t.flags |= TypeFlag(w);
+                }
+                if (key == "interface" && !(t.flags & TYPEFLAG_FDUAL))
+                    throw LineError("nur duale Schnittstellen (dual) und dispinterface werden beschrieben");
+                if (t.flags & TYPEFLAG_FDUAL) t.flags |= TYPEFLAG_FOLEAUTOMATION;
+                lib.types.push_back(t);
+                open = &lib.types.back();
+            } else if (key == "end") {
+                if (!open) throw LineError("end ohne offenen Block");
+                r.End();
+                open = nullptr;
+            } else if (key == "helpstring") {
+                (open ? open->help : lib.help) = r.String("Hilfetext");
+                r.End();
+            } else if (key == "version" && open) {
+                Version(r.Word("Version"), open->major, open->minor);
+                r.End();
+            } else if (key == "lcid" && !open) {
+                lib.lcid = LCID(Number(r.Word("Gebietsschema")));
+                r.End();
+            } else if (key == "flags" && !open) {
+                while (!r.AtEnd()) {
+                    AnsiString w = r.Word("Merkmal");
+                    if (w == "control") lib.flags |= LIBFLAG_FCONTROL;
+                    else if (w == "hidden") lib.flags |= LIBFLAG_FHIDDEN;
+                    else if (w == "restricted") lib.flags |= LIBFLAG_FRESTRICTED;
+                    else throw LineError("unbekanntes Merkmal \"" + w + "\"");
+                }
+            } else if (open && open->kind == TKIND_DISPATCH && key == "base") {
+                open->base = r.Word("Basis");
+                r.End();
+            } else if (open && open->kind == TKIND_DISPATCH &&
+                       (key == "method" || key == "propget" || key == "propput" || key == "propputref")) {
+                INVOKEKIND kind = key == "method" ? INVOKE_FUNC
+                                  : key == "propget" ? INVOKE_PROPERTYGET
+                                  : key == "propput" ? INVOKE_PROPERTYPUT
+                                                     : INVOKE_PROPERTYPUTREF;
+                open->funcs.push_back(Member(kind, r));
+            } else if (open && open->kind == TKIND_COCLASS &&
+                       (key == "interface" || key == "default" || key == "source")) {
+                INT flags = 0;
+                AnsiString w = key;
+                while (w == "default" || w == "source") {
+                    flags |= w == "default" ? IMPLTYPEFLAG_FDEFAULT : IMPLTYPEFLAG_FSOURCE;
+                    w = r.Word("interface");
+                }
+                if (w != "interface") throw LineError("interface erwartet statt \"" + w + "\"");
+                open->impls.push_back({r.Word("Name"), flags});
+                r.End();
+            } else {
+                throw LineError("unbekannte Angabe \"" + key + "\"");
+            }
+        } catch (const LineError& e) {
+            throw Exception("Zeile " + std::to_string(lineNo) + ": " + e.Message);
+        }
+    }
+    if (!haveLibrary) throw Exception("keine library-Angabe");
+    if (open) throw Exception("end fehlt für \"" + open->name + "\"");
+    Check(lib);
+    return lib;
+}

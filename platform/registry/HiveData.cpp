@@ -1,0 +1,113 @@
+#include "registry/HiveData.h"
+
+#include "registry/Registry.h"
+
+RegValue* RegKey::FindValue(std::string_view name)
+{
+    for (RegValue& value : Values)
+        if (SameText(value.Name, name))
+            return &value;
+    return nullptr;
+}
+
+const RegValue* RegKey::FindValue(std::string_view name) const
+{
+    return const_cast<RegKey*>(this)->FindValue(name);
+}
+
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+AnsiString NormalizeKeyPath(std::string_view path)
+{
+    AnsiString result;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t end = path.find('\\', i);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > i) {
+            if (!result.empty())
+                result += '\\';
+            result.append(path.substr(i, end - i));
+        }
+        i = end + 1;
+    }
+    return result;
+}
+
+AnsiString JoinKeyPath(std::string_view parent, std::string_view child)
+{
+    return NormalizeKeyPath(AnsiString(parent) + "\\" + AnsiString(child));
+}
+
+HiveData::HiveData()
+{
+    keys.emplace("", RegKey{});
+}
+
+RegKey* HiveData::Find(std::string_view path)
+{
+    auto it = keys.find(LowerCase(path));
+    return it == keys.end() ? nullptr : &it->second;
+}
+
+const RegKey* HiveData::Find(std::string_view path) const
+{
+    return const_cast<HiveData*>(this)->Find(path);
+}
+
+RegKey& HiveData::Create(std::string_view path, bool* created)
+{
+    if (created)
+        *created = false;
+    RegKey* key = &keys.at("");
+    AnsiString sofar;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t end = path.find('\\', i);
+        if (end == std::string_view::npos)
+            end = path.size();
+        AnsiString next = sofar.empty() ? AnsiString(path.substr(i, end - i))
+                                        : key->Path + "\\" + AnsiString(path.substr(i, end - i));
+        auto [it, inserted] = keys.try_emplace(LowerCase(next), RegKey{next, {}});
+        if (created)
+            *created = inserted;
+        key = &it->second;
+        sofar = key->Path;
+        i = end + 1;
+    }
+    return *key;
+}
+
+void HiveData::DeleteTree(std::string_view path)
+{
+    std::string lower = LowerCase(path);
+    std::string prefix = lower.empty() ? std::string() : lower + "\\";
+    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+        if (it->first.empty()) {
+            ++it;
+            continue;
+        }
+        it = keys.erase(it);
+    }
+    if (lower.empty())
+        keys.at("").Values.clear();
+    else
+        keys.erase(lower);
+}
+
+std::vector<AnsiString> HiveData::SubKeyNames(std::string_view path) const
+{
+    std::string lower = LowerCase(path);
+    std::string prefix = lower.empty() ? std::string() : lower + "\\";
+    std::vector<AnsiString> names;
+    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        if (it->first.size() == prefix.size() || it->first.find('\\', prefix.size()) != std::string::npos)
+            continue;
+        names.push_back(it->second.Path.substr(prefix.size()));
+    }
+    return names;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Where the hives lie, for the installer and for tests.
+#include "base/AnsiString.h"
+#include "base/WinTypes.h"
+
+// The file of a predefined key (HKEY_CURRENT_USER, HKEY_CLASSES_ROOT); "" for any other key.
+AnsiString HiveFilePath(HKEY predefinedKey);
+
+// Creates the hive file when it does not exist yet. ERROR_BADDB when an existing file cannot be
+// parsed (it is left as it is), ERROR_ACCESS_DENIED when it cannot be written.
+LONG CreateHiveFile(HKEY predefinedKey);

@@ -1,0 +1,168 @@
+#include "registry/HiveStore.h"
+
+#include "registry/Registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+HiveStore& HiveStore::For(const std::string& file)
+{
+    static std::mutex storesMutex;
+    // Never destroyed: programs may touch the registry from static destructors.
+    static auto* stores = new std::map<std::string, std::unique_ptr<HiveStore>>;
+    std::lock_guard lock(storesMutex);
+    auto& store = (*stores)[file];
+    if (!store)
+        store = std::make_unique<HiveStore>(file);
+    return *store;
+}
+
+HiveStore::HiveStore(std::string file) : file(std::move(file)), data(std::make_unique<HiveData>()) {}
+
+HiveStore::~HiveStore()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+static bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+static bool ReadAll(int fd, std::string& text)
+{
+    char buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text.append(buffer, size_t(n));
+    }
+}
+
+void HiveStore::Refresh(bool force)
+{
+    struct stat onDisk;
+    if (::stat(file.c_str(), &onDisk) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        missing = true;
+        data = std::make_unique<HiveData>();
+        return;
+    }
+    struct stat held;
+    if (!force && fd >= 0 && ::fstat(fd, &held) == 0 && SameFile(held, onDisk))
+        return;
+
+    int newFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (newFd < 0 && errno == ENOENT) {
+        Refresh(force);
+        return;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    fd = newFd;
+    missing = false;
+    std::string text, error;
+    if (fd < 0 || !ReadAll(fd, text)) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (auto parsed = ParseHive(text, error)) {
+        data = std::make_unique<HiveData>(std::move(*parsed));
+        return;
+    }
+    data.reset();
+    std::fprintf(stderr, "tonwick registry: %s: %s; its keys count as missing and it is not written\n",
+                 file.c_str(), error.c_str());
+}
+
+void HiveStore::Read(const std::function<void(const HiveData*)>& read)
+{
+    std::lock_guard lock(mutex);
+    Refresh(false);
+    read(data.get());
+}
+
+static bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+LONG HiveStore::Store(const HiveData& hive)
+{
+    std::string temp = file + ".XXXXXX";
+    int out = ::mkstemp(temp.data());
+    if (out < 0)
+        return ERROR_ACCESS_DENIED;
+    bool ok = WriteAll(out, SerializeHive(hive)) && ::fsync(out) == 0;
+    ok = ::close(out) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return ERROR_ACCESS_DENIED;
+    }
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    Refresh(true);
+    return ERROR_SUCCESS;
+}
+
+LONG HiveStore::Modify(const std::function<LONG(HiveData&, bool& changed)>& change)
+{
+    std::lock_guard lock(mutex);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    int lockFd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return ERROR_ACCESS_DENIED;
+    while (::flock(lockFd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(lockFd);
+            return ERROR_ACCESS_DENIED;
+        }
+    }
+    Refresh(true);
+    LONG result = ERROR_BADDB;
+    if (data) {
+        HiveData next = *data;
+        bool changed = false;
+        result = change(next, changed);
+        if (result == ERROR_SUCCESS && changed)
+            result = Store(next);
+    }
+    ::close(lockFd);
+    return result;
+}
+
+LONG HiveStore::EnsureExists()
+{
+    return Modify([this](HiveData&, bool& changed) {
+        changed = missing;
+        return LONG(ERROR_SUCCESS);
+    });
+}

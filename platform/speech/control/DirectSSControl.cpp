@@ -1,0 +1,144 @@
+#include "speech/control/DirectSSControl.h"
+
+#include "speech/control/DirectSSIds.h"
+#include "speech/engine/SpeechEngine.h"
+
+#include <QDateTime>
+#include <QObject>
+
+std::atomic<int> DirectSSControl::Objects{0};
+
+// Lives on the creating thread; the engine's worker posts the end of each text to it. The control
+// clears Owner when it goes, so a post that is still queued then does nothing.
+class EventRelay : public QObject {
+public:
+    DirectSSControl* Owner = nullptr;
+};
+
+namespace {
+// The relay whose post is being handled on this thread: a sink may release the control from
+// inside its event handler, and the relay must not be deleted under its own call.
+thread_local EventRelay* Delivering = nullptr;
+}
+
+DirectSSControl::DirectSSControl()
+{
+    ++Objects;
+    Events = ComPtr<TConnectionPoint>::Attach(
+        new TConnectionPoint(static_cast<IConnectionPointContainer*>(this), DIID_DirectSSEvents));
+    SpeechEngine& engine = SpeechEngine::Shared();
+    for (const SpeechMode& m : LoadRecordedModes(ModesFile()))
+        if (engine.HasVoice(m.Voice))
+            Modes.push_back(m);
+    SelectMode(0);
+    Client = engine.NewClient();
+    Relay = new EventRelay;
+    Relay->Owner = this;
+}
+
+DirectSSControl::~DirectSSControl()
+{
+    // After Cancel no end of a text of ours is posted any more.
+    SpeechEngine::Shared().Cancel(Client);
+    Relay->Owner = nullptr;
+    if (Delivering == Relay)
+        Relay->deleteLater();
+    else
+        delete Relay;
+    Events->DetachContainer();
+    --Objects;
+}
+
+void DirectSSControl::SelectMode(int mode)
+{
+    // 0 selects the default mode: the first installed one, or espeak-ng's default voice.
+    if (mode == 0)
+        mode = Modes.empty() ? 0 : 1;
+    CurrentMode = mode;
+    Settings.Voice = mode > 0 ? Modes[mode - 1].Voice : std::string();
+}
+
+STDMETHODIMP DirectSSControl::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDirectSS)
+        *object = static_cast<IDispatch*>(this);
+    else if (riid == IID_IConnectionPointContainer)
+        *object = static_cast<IConnectionPointContainer*>(this);
+    else if (riid == IID_ISupportErrorInfo)
+        *object = static_cast<ISupportErrorInfo*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP_(ULONG) DirectSSControl::AddRef()
+{
+    return ++Refs;
+}
+
+STDMETHODIMP_(ULONG) DirectSSControl::Release()
+{
+    ULONG left = --Refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+STDMETHODIMP DirectSSControl::EnumConnectionPoints(IEnumConnectionPoints** out)
+{
+    return CreateConnectionPointEnumerator({Events.Get()}, out);
+}
+
+STDMETHODIMP DirectSSControl::FindConnectionPoint(REFIID riid, IConnectionPoint** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (riid != DIID_DirectSSEvents)
+        return CONNECT_E_NOCONNECTION;
+    *out = Events.Get();
+    (*out)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP DirectSSControl::InterfaceSupportsErrorInfo(REFIID riid)
+{
+    return riid == IID_IDirectSS || riid == IID_IDispatch ? S_OK : S_FALSE;
+}
+
+HRESULT DirectSSControl::Speak(const std::string& text)
+{
+    EventRelay* relay = Relay;
+    SpeechEngine::Shared().Speak(Client, text, Settings, [relay] {
+        QMetaObject::invokeMethod(
+            relay,
+            [relay] {
+                Delivering = relay;
+                if (relay->Owner)
+                    relay->Owner->RaiseAudioStop();
+                Delivering = nullptr;
+            },
+            Qt::QueuedConnection);
+    });
+    return S_OK;
+}
+
+void DirectSSControl::RaiseAudioStop()
+{
+    // The arguments carry the time of the end, in milliseconds, as its high and low half.
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    std::vector<VARIANT> args(2);
+    args[0].vt = VT_I4;
+    args[0].lVal = static_cast<LONG>(now >> 32);
+    args[1].vt = VT_I4;
+    args[1].lVal = static_cast<LONG>(now & 0xFFFFFFFF);
+    // A sink may release the last reference to us while it handles the event.
+    AddRef();
+    Events->FireDispatch(DISPID_DirectSSEvents_AudioStop, args);
+    Release();
+}

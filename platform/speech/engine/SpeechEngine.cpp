@@ -1,0 +1,222 @@
+#include "speech/engine/SpeechEngine.h"
+
+#include "speech/engine/Lexicon.h"
+
+#include <espeak-ng/espeak_ng.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+// espeak-ng's callback has no context of ours; only the worker thread synthesises.
+struct SynthTarget {
+    AudioOutput* Out = nullptr;
+    const bool* Abort = nullptr;
+    std::mutex* Lock = nullptr;
+    bool Refused = false;
+};
+thread_local SynthTarget Target;
+
+int OnSamples(short* wav, int count, espeak_EVENT*)
+{
+    if (!wav || count <= 0)
+        return 0;
+    {
+        std::lock_guard<std::mutex> g(*Target.Lock);
+        if (*Target.Abort)
+            return 1;
+    }
+    if (!Target.Out->Write(reinterpret_cast<const int16_t*>(wav), count)) {
+        Target.Refused = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+SpeechEngine::SpeechEngine(OutputChooser chooser) : Chooser(std::move(chooser))
+{
+    Worker = std::thread([this] { Run(); });
+}
+
+SpeechEngine::~SpeechEngine()
+{
+    {
+        std::lock_guard<std::mutex> g(Lock);
+        Stopping = true;
+        AbortCurrent = true;
+        Queue.clear();
+    }
+    Wake.notify_all();
+    Worker.join();
+}
+
+SpeechEngine& SpeechEngine::Shared()
+{
+    static SpeechEngine engine;
+    return engine;
+}
+
+int SpeechEngine::NewClient()
+{
+    std::lock_guard<std::mutex> g(Lock);
+    return ++LastClient;
+}
+
+void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done)
+{
+    {
+        std::lock_guard<std::mutex> g(Lock);
+        Queue.push_back(Job{client, std::move(text), std::move(settings), std::move(done)});
+    }
+    Wake.notify_all();
+}
+
+void SpeechEngine::Cancel(int client)
+{
+    std::unique_lock<std::mutex> g(Lock);
+    Queue.erase(std::remove_if(Queue.begin(), Queue.end(), [client](const Job& j) { return j.Client == client; }),
+                Queue.end());
+    if (CurrentClient == client) {
+        AbortCurrent = true;
+        Changed.wait(g, [&] { return CurrentClient != client; });
+    }
+}
+
+void SpeechEngine::WaitReady()
+{
+    std::unique_lock<std::mutex> g(Lock);
+    Changed.wait(g, [this] { return Ready; });
+}
+
+bool SpeechEngine::HasVoice(const std::string& voice)
+{
+    WaitReady();
+    for (const VoiceInfo& v : Voices) {
+        std::string base = v.File.substr(v.File.rfind('/') == std::string::npos ? 0 : v.File.rfind('/') + 1);
+        if (SameText(v.Name, voice) || SameText(v.File, voice) || SameText(base, voice))
+            return true;
+        for (const std::string& lang : v.Languages)
+            if (SameText(lang, voice))
+                return true;
+    }
+    return false;
+}
+
+std::string SpeechEngine::Version()
+{
+    WaitReady();
+    return VersionText;
+}
+
+void SpeechEngine::Start()
+{
+    espeak_ng_InitializePath(nullptr);
+    if (espeak_ng_Initialize(nullptr) == ENS_OK &&
+        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK) {
+        EspeakOk = true;
+        espeak_SetSynthCallback(OnSamples);
+        SampleRate = espeak_ng_GetSampleRate();
+        const char* dataPath = nullptr;
+        VersionText = espeak_Info(&dataPath);
+        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+            VoiceInfo info{(*v)->name ? (*v)->name : "", (*v)->identifier ? (*v)->identifier : "", {}};
+            // languages: a priority byte, then a language name, repeated; ends with an empty name.
+            for (const char* p = (*v)->languages; p && *p;) {
+                ++p;
+                std::string lang(p);
+                if (lang.empty())
+                    break;
+                info.Languages.push_back(lang);
+                p += lang.size() + 1;
+            }
+            Voices.push_back(std::move(info));
+        }
+    }
+    std::lock_guard<std::mutex> g(Lock);
+    Ready = true;
+    Changed.notify_all();
+}
+
+AudioOutput* SpeechEngine::DefaultOutput()
+{
+    const char* capture = std::getenv("TONWICK_SPEECH_CAPTURE");
+    if (capture && *capture) {
+        if (!Capture || CaptureFolder != capture) {
+            CaptureFolder = capture;
+            Capture = CreateCaptureOutput(CaptureFolder);
+        }
+        return Capture.get();
+    }
+    if (!Device)
+        Device = CreateDeviceOutput();
+    return Device.get();
+}
+
+void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
+{
+    const VoiceSettings& s = job.Settings;
+    std::string voice = s.Voice.empty() ? "en" : s.Voice;
+    if (voice != CurrentVoice && espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK)
+        CurrentVoice = voice;
+    espeak_ng_SetParameter(espeakRATE, std::clamp(s.Speed, SpeedMin, SpeedMax), 0);
+    espeak_ng_SetParameter(espeakPITCH, std::clamp(s.Pitch, PitchMin, PitchMax), 0);
+    espeak_ng_SetParameter(espeakVOLUME, std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
+
+    std::string text = ApplyLexicon(job.Text, LoadLexicon(LexiconFile()));
+    Target = SynthTarget{&out, &AbortCurrent, &Lock, false};
+    unsigned int id = 0;
+    espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
+    Target = SynthTarget{};
+}
+
+void SpeechEngine::Run()
+{
+    Start();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> g(Lock);
+            Wake.wait(g, [this] { return Stopping || !Queue.empty(); });
+            if (Stopping)
+                break;
+            job = std::move(Queue.front());
+            Queue.pop_front();
+            CurrentClient = job.Client;
+            AbortCurrent = false;
+        }
+        AudioOutput* out = Chooser ? Chooser() : DefaultOutput();
+        out->Begin(job.Text, SampleRate, job.Settings);
+        if (EspeakOk)
+            Synthesise(job, *out);
+        bool cancelled;
+        {
+            std::lock_guard<std::mutex> g(Lock);
+            cancelled = AbortCurrent;
+        }
+        if (cancelled)
+            out->Abort();
+        else
+            out->End();
+        if (!cancelled && job.Done)
+            job.Done();
+        {
+            std::lock_guard<std::mutex> g(Lock);
+            CurrentClient = 0;
+        }
+        Changed.notify_all();
+    }
+    Capture.reset();
+    Device.reset();
+    if (EspeakOk)
+        espeak_ng_Terminate();
+}

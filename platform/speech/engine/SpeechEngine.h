@@ -1,0 +1,81 @@
+#pragma once
+// The speech engine: one worker thread per process that owns espeak-ng and speaks the queued
+// texts one after another. Speak returns at once; each text's `done` runs on the worker thread
+// after its audio has ended (been played, stored, or dropped for want of a device).
+#include "speech/engine/AudioOutput.h"
+#include "speech/engine/SpeechRanges.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SpeechEngine {
+public:
+    // Chooses the output of the next text (called on the worker thread); empty = the default:
+    // the capture folder when $TONWICK_SPEECH_CAPTURE names one, else the sound device.
+    using OutputChooser = std::function<AudioOutput*()>;
+
+    explicit SpeechEngine(OutputChooser chooser = {});
+    ~SpeechEngine();
+    SpeechEngine(const SpeechEngine&) = delete;
+    SpeechEngine& operator=(const SpeechEngine&) = delete;
+
+    // The engine of this process (espeak-ng exists once per process).
+    static SpeechEngine& Shared();
+
+    // A number that tells one client's texts from another's.
+    int NewClient();
+    void Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done);
+    // Drops the client's queued texts and stops its current one. When Cancel returns, none of
+    // the client's `done` calls runs any more.
+    void Cancel(int client);
+
+    // Whether espeak-ng offers the voice (by name, file name or language); waits for start-up.
+    bool HasVoice(const std::string& voice);
+    // espeak-ng's version text, "" when it did not start.
+    std::string Version();
+
+private:
+    struct Job {
+        int Client;
+        std::string Text;
+        VoiceSettings Settings;
+        std::function<void()> Done;
+    };
+    struct VoiceInfo {
+        std::string Name, File;
+        std::vector<std::string> Languages;
+    };
+
+    void Run();
+    void Start();
+    void Synthesise(const Job& job, AudioOutput& out);
+    AudioOutput* DefaultOutput();
+    void WaitReady();
+
+    OutputChooser Chooser;
+    std::mutex Lock;
+    std::condition_variable Wake;     // worker: a job or the stop
+    std::condition_variable Changed;  // clients: start-up done, a job finished
+    std::deque<Job> Queue;
+    bool Ready = false;
+    bool Stopping = false;
+    int CurrentClient = 0;
+    bool AbortCurrent = false;
+    int LastClient = 0;
+
+    // Worker state.
+    bool EspeakOk = false;
+    int SampleRate = 22050;
+    std::string VersionText;
+    std::vector<VoiceInfo> Voices;
+    std::string CurrentVoice;
+    std::string CaptureFolder;
+    std::unique_ptr<AudioOutput> Capture, Device;
+
+    std::thread Worker;
+};

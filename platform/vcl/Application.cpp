@@ -1,0 +1,174 @@
+#include "vcl/AppEvnts.h"
+#include "vcl/Forms.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+namespace {
+std::vector<QPointer<TApplicationEvents>> EventRelays()
+{
+    std::vector<QPointer<TApplicationEvents>> relays;
+    for (TApplicationEvents* e : TApplicationEvents::Instances())
+        relays.emplace_back(e);
+    return relays;
+}
+} // namespace
+
+TApplication::TApplication(TComponent* AOwner) : QObject(nullptr), TComponent(AOwner)
+{
+    Title = QCoreApplication::applicationName().toStdString();
+    // Our loops end by Terminate only; the last hidden window must not stop them.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::Idle,
+                Qt::DirectConnection);
+}
+
+TApplication::~TApplication()
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        disconnect(dispatcher, nullptr, this, nullptr);
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AddInitProc(std::function<void()> proc)
+{
+    FInitProcs.push_back(std::move(proc));
+}
+
+void TApplication::Initialize()
+{
+    for (size_t i = 0; i < FInitProcs.size(); ++i)
+        FInitProcs[i]();
+}
+
+void TApplication::AddTerminateProc(std::function<bool()> proc)
+{
+    FTerminateProcs.push_back(std::move(proc));
+}
+
+void TApplication::ForgetForm(TForm* form)
+{
+    if (FMainForm == form)
+        FMainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm || FTerminated)
+        return;
+    if (ShowMainForm)
+        FMainForm->Show();
+    QEventLoop loop;
+    FMainLoop = &loop;
+    struct Leave {
+        TApplication* app;
+        ~Leave() { app->FMainLoop = nullptr; }
+    } leave{this};
+    while (!FTerminated)
+        loop.exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate()
+{
+    for (size_t i = 0; i < FTerminateProcs.size(); ++i)
+        if (!FTerminateProcs[i]())
+            return;
+    FTerminated = true;
+    if (FMainLoop)
+        FMainLoop->quit();
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+void TApplication::DeliverMessage(MSG& Msg)
+{
+    if (Msg.message == WM_QUIT) {
+        FTerminated = true;
+        if (FMainLoop)
+            FMainLoop->quit();
+        return;
+    }
+    if (Msg.hwnd && !IsWindow(Msg.hwnd))
+        return;
+    bool handled = false;
+    for (const QPointer<TApplicationEvents>& relay : EventRelays())
+        if (relay)
+            emit relay->OnMessage(Msg, handled);
+    if (handled || !Msg.hwnd)
+        return;
+    if (TForm* form = FindControl(Msg.hwnd)) {
+        TMessage message{Msg.message, Msg.wParam, Msg.lParam, 0};
+        form->WndProc(message);
+    }
+}
+
+void TApplication::Idle()
+{
+    if (FInIdle)
+        return;
+    FInIdle = true;
+    bool done = true;
+    for (const QPointer<TApplicationEvents>& relay : EventRelays()) {
+        if (!relay)
+            continue;
+        try {
+            emit relay->OnIdle(this, done);
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+    FInIdle = false;
+    if (!done) // raise it again before the loop waits
+        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(QObject* Sender)
+{
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    auto raise = [this, Sender](Exception* E) {
+        bool relayed = false;
+        for (const QPointer<TApplicationEvents>& relay : EventRelays()) {
+            if (!relay || !relay->HasExceptionHandler())
+                continue;
+            relayed = true;
+            try {
+                emit relay->OnException(Sender, E);
+            } catch (const std::exception& inner) {
+                std::fprintf(stderr, "OnException: %s\n", inner.what());
+            } catch (...) {
+                std::fprintf(stderr, "OnException: unbekannte Ausnahme\n");
+            }
+        }
+        if (!relayed)
+            ShowException(*E);
+    };
+    try {
+        std::rethrow_exception(current);
+    } catch (Exception& e) {
+        raise(&e);
+    } catch (const std::exception& e) {
+        Exception wrapped(e.what());
+        raise(&wrapped);
+    } catch (...) {
+        Exception wrapped("Unbekannte Ausnahme");
+        raise(&wrapped);
+    }
+}

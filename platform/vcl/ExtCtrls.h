@@ -1,0 +1,31 @@
+#pragma once
+// Timers.
+#include "vcl/Controls.h"
+
+class QTimer;
+
+// A message timer: it fires only where the application's events are handled (message loops,
+// ProcessMessages), never during a blocking wait. Setting Interval or Enabled starts the count
+// afresh. Enabled from creation; an interval of 0 never fires.
+class TTimer : public TNonVisualComponent {
+    Q_OBJECT
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+public:
+    explicit TTimer(QWidget* parent = nullptr);
+
+    int Interval() const { return FInterval; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
+
+signals:
+    void OnTimer(QObject* Sender);
+
+private:
+    void Restart();
+
+    QTimer* FTimer;
+    int FInterval = 1000;
+    bool FEnabled = true;
+};

@@ -1,0 +1,56 @@
+#include "vcl/Menus.h"
+
+#include <QMenu>
+#include <QPointer>
+
+TMenuItem::TMenuItem(QWidget* parent) : TNonVisualComponent(parent) {}
+
+AnsiString TMenuItem::Caption() const
+{
+    return FCaption.toStdString();
+}
+
+void TMenuItem::SetCaption(const AnsiString& caption)
+{
+    FCaption = QString::fromStdString(caption);
+}
+
+void TMenuItem::Click()
+{
+    emit OnClick(this);
+}
+
+TPopupMenu::TPopupMenu(QWidget* parent) : TNonVisualComponent(parent) {}
+
+int TPopupMenu::Count() const
+{
+    return static_cast<int>(findChildren<TMenuItem*>(Qt::FindDirectChildrenOnly).size());
+}
+
+TMenuItem* TPopupMenu::Items(int index) const
+{
+    const QList<TMenuItem*> items = findChildren<TMenuItem*>(Qt::FindDirectChildrenOnly);
+    if (index < 0 || index >= items.size())
+        throw Exception("Menüindex außerhalb des gültigen Bereichs (" + std::to_string(index) + ")");
+    return items[index];
+}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    QMenu menu;
+    menu.setObjectName(objectName());
+    QPointer<TMenuItem> picked;
+    for (TMenuItem* item : findChildren<TMenuItem*>(Qt::FindDirectChildrenOnly)) {
+        QAction* action = menu.addAction(item->property("Caption").toString());
+        action->setObjectName(item->objectName());
+        QPointer<TMenuItem> target(item);
+        // Triggering the action (by the user or by code) picks the item and closes the menu.
+        QObject::connect(action, &QAction::triggered, &menu, [&picked, &menu, target] {
+            picked = target;
+            menu.close();
+        });
+    }
+    menu.exec(QPoint(X, Y));
+    if (picked)
+        picked->Click();
+}

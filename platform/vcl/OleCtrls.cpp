@@ -1,0 +1,231 @@
+#include "vcl/OleCtrls.h"
+
+#include "com/ComApi.h"
+#include "com/ConnectionPoints.h"
+#include "com/OleError.h"
+
+#include <atomic>
+#include <cstring>
+
+// The sink the control raises its events on; it forwards them to its TOleControl until that goes.
+class TOleControlEventSink final : public IDispatch {
+public:
+    TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), EventIid(eventIid) {}
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == EventIid) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return ++Refs; }
+    STDMETHOD_(ULONG, Release)() override
+    {
+        ULONG left = --Refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    STDMETHOD(GetTypeInfoCount)(UINT* count) override
+    {
+        if (count)
+            *count = 0;
+        return S_OK;
+    }
+    STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    STDMETHOD(Invoke)(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                      UINT*) override
+    {
+        if (result)
+            VariantInit(result);
+        if (Owner)
+            Owner->InvokeEvent(member, params);
+        return S_OK;
+    }
+
+    TOleControl* Owner;
+
+private:
+    ~TOleControlEventSink() = default;
+    std::atomic<ULONG> Refs{1};
+    IID EventIid;
+};
+
+TOleControl::TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& className, const IID* eventIid)
+    : TComponent(AOwner), FClassName(className)
+{
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, FDispatch.PutVoid());
+    if (FAILED(hr))
+        throw EOleSysError("Das Steuerelement " + className + " " + GUIDToString(clsid) +
+                               " kann nicht erzeugt werden: " + SysErrorMessage(hr),
+                           hr);
+    if (!eventIid)
+        return;
+    ComPtr<IConnectionPointContainer> container;
+    if (FAILED(FDispatch.As(container)) || FAILED(container->FindConnectionPoint(*eventIid, &FEventPoint)))
+        return;
+    FSink = new TOleControlEventSink(this, *eventIid);
+    if (FAILED(FEventPoint->Advise(static_cast<IDispatch*>(FSink), &FCookie))) {
+        FEventPoint = nullptr;
+        FCookie = 0;
+    }
+}
+
+TOleControl::~TOleControl()
+{
+    if (FSink) {
+        FSink->Owner = nullptr;
+        if (FEventPoint)
+            FEventPoint->Unadvise(FCookie);
+        FSink->Release();
+    }
+    FEventPoint = nullptr;
+    FDispatch = nullptr;
+}
+
+void TOleControl::InvokeEvent(DISPID, DISPPARAMS*) {}
+
+AnsiString TOleControl::MemberName(DISPID id) const
+{
+    return "DISPID " + std::to_string(id);
+}
+
+HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result, AnsiString& error)
+{
+    // Invoke takes the arguments last first.
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    if (flags & DISPATCH_PROPERTYPUT) {
+        params.rgdispidNamedArgs = &named;
+        params.cNamedArgs = 1;
+    }
+    EXCEPINFO info;
+    std::memset(&info, 0, sizeof info);
+    UINT argErr = 0;
+    HRESULT hr = FDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
+    if (hr == DISP_E_EXCEPTION) {
+        if (info.pfnDeferredFillIn)
+            info.pfnDeferredFillIn(&info);
+        error = info.bstrDescription ? BSTRToString(info.bstrDescription) : AnsiString();
+        if (info.scode)
+            hr = info.scode;
+    }
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+    return hr;
+}
+
+void TOleControl::RaiseCallError(DISPID id, const char* action, HRESULT hr, const AnsiString& description)
+{
+    AnsiString what = FClassName + "." + MemberName(id) + " " + action + ": ";
+    if (!description.empty())
+        throw EOleException(what + description, hr, FClassName);
+    throw EOleSysError(what + SysErrorMessage(hr), hr);
+}
+
+int TOleControl::GetIntegerProp(DISPID id)
+{
+    VARIANT r, v;
+    VariantInit(&r);
+    VariantInit(&v);
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
+    if (SUCCEEDED(hr))
+        hr = VariantChangeType(&v, &r, 0, VT_I4);
+    VariantClear(&r);
+    if (FAILED(hr))
+        RaiseCallError(id, "lesen", hr, error);
+    return v.lVal;
+}
+
+void TOleControl::SetIntegerProp(DISPID id, int value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, {v}, nullptr, error);
+    if (FAILED(hr))
+        RaiseCallError(id, "setzen", hr, error);
+}
+
+SHORT TOleControl::GetSmallintProp(DISPID id)
+{
+    VARIANT r, v;
+    VariantInit(&r);
+    VariantInit(&v);
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
+    if (SUCCEEDED(hr))
+        hr = VariantChangeType(&v, &r, 0, VT_I2);
+    VariantClear(&r);
+    if (FAILED(hr))
+        RaiseCallError(id, "lesen", hr, error);
+    return v.iVal;
+}
+
+void TOleControl::SetSmallintProp(DISPID id, SHORT value)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = value;
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, {v}, nullptr, error);
+    if (FAILED(hr))
+        RaiseCallError(id, "setzen", hr, error);
+}
+
+WideString TOleControl::GetWideStringProp(DISPID id)
+{
+    VARIANT r, v;
+    VariantInit(&r);
+    VariantInit(&v);
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
+    if (SUCCEEDED(hr))
+        hr = VariantChangeType(&v, &r, 0, VT_BSTR);
+    VariantClear(&r);
+    if (FAILED(hr))
+        RaiseCallError(id, "lesen", hr, error);
+    WideString s = v.bstrVal ? WideString(v.bstrVal, SysStringLen(v.bstrVal)) : WideString();
+    VariantClear(&v);
+    return s;
+}
+
+VARIANT TOleControl::InvokeMethod(DISPID id, const std::vector<VARIANT>& args)
+{
+    VARIANT r;
+    VariantInit(&r);
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_METHOD, args, &r, error);
+    if (FAILED(hr)) {
+        VariantClear(&r);
+        RaiseCallError(id, "aufrufen", hr, error);
+    }
+    return r;
+}
+
+void TOleControl::InvokeMethodNoRaise(DISPID id, const std::vector<VARIANT>& args)
+{
+    VARIANT r;
+    VariantInit(&r);
+    AnsiString error;
+    Call(id, DISPATCH_METHOD, args, &r, error);
+    VariantClear(&r);
+}

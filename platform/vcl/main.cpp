@@ -1,0 +1,43 @@
+// Program entry of the class library's programs: the program supplies WinMain.
+#include "base/CommandLine.h"
+#include "vcl/Forms.h"
+#include "vcl/VclApplication.h"
+
+#include <cstdio>
+#include <string>
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nCmdShow);
+
+namespace {
+char moduleTag;
+
+// The command line after the program name, as Windows hands it to WinMain.
+std::string CommandTail(int argc, char** argv)
+{
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!tail.empty())
+            tail += ' ';
+        tail += arg.find_first_of(" \t") == std::string::npos ? arg : '"' + arg + '"';
+    }
+    return tail;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetProcessArguments(argc, argv);
+    TVclApplication app(argc, argv);
+    Application = new TApplication(nullptr);
+    std::string tail = CommandTail(argc, argv);
+    int result = 0;
+    try {
+        result = WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, tail.data(), 1);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        result = 1;
+    }
+    delete Application; // destroys the forms it owns
+    return result;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The configuration both programs share: the values of \Software\Kelvarion\Agent under
+// HKEY_CURRENT_USER. Every function here is one self-contained access: its own registry object,
+// the key opened without creating it, the reads or writes, the object freed. Neither program ever
+// creates the key; when it does not open, a step reads and writes nothing.
+#include "base/AnsiString.h"
+#include "base/WinTypes.h"
+
+#include <functional>
+
+class AgentSettings {
+public:
+    static const char* const KeyPath;
+
+    // How a read of one value (or one group read as one attempt) came out.
+    enum class Outcome { KeyMissing, Unreadable, Read };
+
+    // --- reading program ---------------------------------------------------------------------
+
+    // noAgent and isEnglish for the main form. Key missing: both false. noAgent missing or not a
+    // number: true. isEnglish missing or not a number: false. Any non-zero number is true.
+    struct ReaderFlags {
+        bool NoAgent = false;
+        bool IsEnglish = false;
+    };
+    static ReaderFlags ReadReaderFlags();
+
+    // The speech control's stored values, in reading order.
+    enum class SpeechValue { CurrentMode, Speed, VolumeL, VolumeR, Pitch };
+    // One attempt: CurrentMode, Speed, VolumeL, VolumeR, Pitch, each handed to apply() as soon as it
+    // is read. The first value that is missing or not a number, or an exception thrown by apply(),
+    // ends the attempt silently; what was applied before stays applied.
+    // Returns false when the key did not open (nothing applied).
+    static bool ApplySpeechValues(const std::function<void(SpeechValue, int)>& apply);
+
+    // The first read of loading the character: the character file and, as one attempt, the last
+    // position. Path: "" when missing or unreadable. Position: 0, 0 when the key is missing or
+    // either value is missing or unreadable.
+    struct CharacterPlacement {
+        AnsiString Path;
+        LONG X = 0;
+        LONG Y = 0;
+    };
+    static CharacterPlacement ReadCharacterPlacement();
+
+    // The second read of loading the character, one opening of the key: the speech tags' numbers
+    // as one attempt (Speed, VolumeL, VolumeR, Pitch), then ModeID, then useStandardMode.
+    struct AgentVoice {
+        bool KeyOpened = false;
+        bool TagsRead = false;        // all four numbers were read
+        LONG Speed = 0, VolumeL = 0, VolumeR = 0, Pitch = 0;
+        AnsiString ModeID;            // "" when missing, not a text, or the key is missing
+        bool UseStandardMode = true;  // true when missing or unreadable (and when not read)
+    };
+    static AgentVoice ReadAgentVoice();
+
+    // Stores the character's last position when the key opens: position() is asked only then, and
+    // X is written before Y. Returns false when the key did not open. A failed write raises
+    // ERegistryException (after the registry object is freed).
+    static bool WriteLastPosition(const std::function<void(LONG& x, LONG& y)>& position);
+
+    // --- settings program --------------------------------------------------------------------
+
+    // One attempt: noAgent, then useStandardMode.
+    struct SettingsFlags {
+        bool NoAgent = false;
+        bool UseStandardMode = false;
+    };
+    static Outcome ReadSettingsFlags(SettingsFlags& flags);
+    // isEnglish (Read: value as flag).
+    static Outcome ReadIsEnglish(bool& isEnglish);
+    // ModeID: missing gives Read with "".
+    static Outcome ReadModeID(AnsiString& modeId);
+    // AgentFromFileSystem: missing gives Read with "".
+    static Outcome ReadCharacterPath(AnsiString& path);
+
+    // The speech values as the settings program stores them, in this order, as one attempt.
+    struct StoredSpeech {
+        int CurrentMode = 0;
+        AnsiString ModeID;
+        int VolumeL = 0, VolumeR = 0, Speed = 0, Pitch = 0;
+    };
+    // Returns false when the key did not open or a write failed (the attempt ends silently).
+    static bool WriteSpeechValues(const StoredSpeech& speech);
+
+    // Single writers; each returns false when the key did not open and raises ERegistryException
+    // when the value cannot be written.
+    static bool WriteNoAgent(bool value);
+    static bool WriteUseStandardMode(bool value);
+    static bool WriteIsEnglish(bool value);
+    static bool WriteCharacterPath(const AnsiString& path);
+    // The settings program's defaults for both flags, noAgent first.
+    static bool WriteFlagDefaults(bool noAgent, bool useStandardMode);
+};

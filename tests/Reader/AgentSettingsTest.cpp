@@ -1,0 +1,203 @@
+// The shared configuration: the readers' defaults and the one-attempt reads.
+#include "settings/AgentSettings.h"
+
+#include "registry/Registry.h"
+#include "registry/TRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// A stored value: a number (REG_DWORD) or a text (REG_SZ).
+using Stored = std::variant<DWORD, std::string>;
+using Values = std::vector<std::pair<std::string, Stored>>;
+
+class AgentSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/tw-agentsettings-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        setenv("TONWICK_ROOT", root.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    // Creates the key (as the installer does) with these values; nullopt leaves the key out.
+    static void Configure(const std::optional<Values>& values)
+    {
+        if (!values)
+            return;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
+        for (const auto& [name, value] : *values) {
+            if (const DWORD* number = std::get_if<DWORD>(&value)) {
+                RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number), sizeof(DWORD));
+            } else {
+                const std::string& text = std::get<std::string>(value);
+                RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                               static_cast<DWORD>(text.size() + 1));
+            }
+        }
+        RegCloseKey(key);
+    }
+
+    static bool KeyExists()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+
+    std::string root;
+};
+
+struct FlagCase {
+    const char* name;
+    std::optional<Values> stored;
+    bool noAgent, isEnglish;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+const FlagCase FlagCases[] = {
+    {"KeyMissing", std::nullopt, false, false},
+    {"ValuesMissing", Values{}, true, false},
+    {"Stored", Values{{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}}, false, true},
+    {"NoAgentAsText", Values{{"noAgent", std::string("0")}, {"isEnglish", DWORD(0)}}, true, false},
+    {"IsEnglishTwo", Values{{"noAgent", DWORD(0)}, {"isEnglish", DWORD(2)}}, false, true},
+    {"IsEnglishAsText", Values{{"noAgent", DWORD(1)}, {"isEnglish", std::string("1")}}, true, false},
+};
+
+class ReaderFlagsTest : public AgentSettingsTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(ReaderFlagsTest, TakesTheReadersDefaults)
+{
+    const FlagCase& c = GetParam();
+    Configure(c.stored);
+    AgentSettings::ReaderFlags flags = AgentSettings::ReadReaderFlags();
+    EXPECT_EQ(flags.NoAgent, c.noAgent);
+    EXPECT_EQ(flags.IsEnglish, c.isEnglish);
+    EXPECT_EQ(KeyExists(), c.stored.has_value()) << "a reader never creates the key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderFlagsTest, ::testing::ValuesIn(FlagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using Applied = std::vector<std::pair<AgentSettings::SpeechValue, int>>;
+using SV = AgentSettings::SpeechValue;
+
+Applied ApplyAll(bool* keyOpened = nullptr, std::optional<SV> refuse = std::nullopt)
+{
+    Applied applied;
+    bool opened = AgentSettings::ApplySpeechValues([&](SV v, int n) {
+        if (refuse && v == *refuse)
+            throw Exception("refused");
+        applied.emplace_back(v, n);
+    });
+    if (keyOpened)
+        *keyOpened = opened;
+    return applied;
+}
+
+TEST_F(AgentSettingsTest, SpeechValuesStopAtTheFirstMissingOrUnreadableOne)
+{
+    bool opened = true;
+    EXPECT_TRUE(ApplyAll(&opened).empty());
+    EXPECT_FALSE(opened);
+
+    Configure(Values{{"CurrentMode", DWORD(3)}, {"Speed", DWORD(170)}, {"VolumeR", DWORD(40)}, {"Pitch", DWORD(90)}});
+    EXPECT_EQ(ApplyAll(&opened), (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}}));
+    EXPECT_TRUE(opened);
+
+    Configure(Values{{"VolumeL", DWORD(50)}, {"Pitch", std::string("90")}});
+    EXPECT_EQ(ApplyAll(), (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}, {SV::VolumeL, 50}, {SV::VolumeR, 40}}));
+
+    // A value the control refuses ends the attempt as well.
+    EXPECT_EQ(ApplyAll(nullptr, SV::Speed), (Applied{{SV::CurrentMode, 3}}));
+}
+
+TEST_F(AgentSettingsTest, PositionIsReadAsOneAttempt)
+{
+    Configure(Values{{"AgentFromFileSystem", std::string("/chars/merlin.acs")}, {"AgentLastPositionX", DWORD(300)}});
+    AgentSettings::CharacterPlacement p = AgentSettings::ReadCharacterPlacement();
+    EXPECT_EQ(p.Path, "/chars/merlin.acs");
+    EXPECT_EQ(p.X, 0) << "X readable and Y missing is no stored position";
+    EXPECT_EQ(p.Y, 0);
+
+    Configure(Values{{"AgentLastPositionY", DWORD(-20)}});
+    p = AgentSettings::ReadCharacterPlacement();
+    EXPECT_EQ(p.X, 300);
+    EXPECT_EQ(p.Y, -20) << "positions are signed";
+}
+
+TEST_F(AgentSettingsTest, AgentVoiceDefaults)
+{
+    EXPECT_FALSE(AgentSettings::ReadAgentVoice().KeyOpened);
+
+    Configure(Values{{"Speed", DWORD(150)}, {"VolumeL", DWORD(100)}, {"VolumeR", DWORD(51)}, {"ModeID", std::string("abc")}});
+    AgentSettings::AgentVoice v = AgentSettings::ReadAgentVoice();
+    EXPECT_TRUE(v.KeyOpened);
+    EXPECT_FALSE(v.TagsRead) << "Pitch missing: no tags at all";
+    EXPECT_EQ(v.ModeID, "abc");
+    EXPECT_TRUE(v.UseStandardMode) << "useStandardMode missing counts as set";
+
+    Configure(Values{{"Pitch", DWORD(100)}, {"useStandardMode", DWORD(0)}});
+    v = AgentSettings::ReadAgentVoice();
+    EXPECT_TRUE(v.TagsRead);
+    EXPECT_EQ(v.Speed, 150);
+    EXPECT_EQ(v.VolumeR, 51);
+    EXPECT_FALSE(v.UseStandardMode);
+
+    Configure(Values{{"ModeID", DWORD(7)}});
+    v = AgentSettings::ReadAgentVoice();
+    EXPECT_EQ(v.ModeID, "") << "an engine mode that is no text sets no mode";
+}
+
+TEST_F(AgentSettingsTest, PositionIsWrittenOnlyIntoAnExistingKey)
+{
+    bool asked = false;
+    EXPECT_FALSE(AgentSettings::WriteLastPosition([&](LONG&, LONG&) { asked = true; }));
+    EXPECT_FALSE(asked) << "without the key the character is not even asked";
+    EXPECT_FALSE(KeyExists());
+
+    Configure(Values{});
+    EXPECT_TRUE(AgentSettings::WriteLastPosition([](LONG& x, LONG& y) { x = 886; y = -5; }));
+    AgentSettings::CharacterPlacement p = AgentSettings::ReadCharacterPlacement();
+    EXPECT_EQ(p.X, 886);
+    EXPECT_EQ(p.Y, -5);
+}
+
+TEST_F(AgentSettingsTest, SettingsProgramReadsTellKeyMissingFromUnreadable)
+{
+    AgentSettings::SettingsFlags flags;
+    EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::KeyMissing);
+    EXPECT_FALSE(AgentSettings::WriteNoAgent(true)) << "writers never create the key";
+
+    Configure(Values{{"noAgent", DWORD(0)}});
+    EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::Unreadable);
+    ASSERT_TRUE(AgentSettings::WriteFlagDefaults(false, true));
+    EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::Read);
+    EXPECT_TRUE(flags.UseStandardMode);
+
+    AnsiString mode = "vorher";
+    EXPECT_EQ(AgentSettings::ReadModeID(mode), AgentSettings::Outcome::Read);
+    EXPECT_EQ(mode, "") << "a missing text reads as empty";
+
+    ASSERT_TRUE(AgentSettings::WriteSpeechValues({2, "mode-2", 10, 20, 30, 40}));
+    EXPECT_EQ(ApplyAll(), (Applied{{SV::CurrentMode, 2}, {SV::Speed, 30}, {SV::VolumeL, 10}, {SV::VolumeR, 20}, {SV::Pitch, 40}}));
+}
+
+} // namespace

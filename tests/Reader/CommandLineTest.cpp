@@ -1,0 +1,130 @@
+// The command line decides what a run reads; a missing file ends the run before anything starts.
+#include "ReaderRunSupport.h"
+
+#include "Wartendialog.h"
+#include "vcl/ExtCtrls.h"
+
+#include <filesystem>
+#include <ostream>
+#include <fstream>
+
+namespace {
+
+const char* const NoTextFile = "Leider wurde die Textdatei nicht gefunden.";
+const char* const NoDocument = "Leider wurde das Dokument nicht gefunden.";
+const char* const NoHtmlFile = "Leider wurde die HTML-Datei nicht gefunden.";
+
+struct CommandLineCase {
+    const char* name;
+    const char* commandLine; // %FILE% an existing file whose name has blanks, %DIR% a folder,
+                             // %MISSING% a file that does not exist
+    ReadSource source;
+    AnsiString TReaderForm::*argument; // the member argument 2 goes to, or null
+    const char* expected;              // its expected value (placeholders as above)
+    const char* message;               // the error box's text, or null for none
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+const CommandLineCase Cases[] = {
+    {"NoArguments", "", rsForegroundBrowser, nullptr, nullptr, nullptr},
+    {"UpperCaseSwitch", "-F \"%FILE%\"", rsForegroundBrowser, nullptr, nullptr, nullptr},
+    {"AutomationLowerCase", "/automation", rsForegroundBrowser, nullptr, nullptr, nullptr},
+    {"AutomationWithMinus", "-Automation", rsForegroundBrowser, nullptr, nullptr, nullptr},
+    {"Automation", "/Automation", rsAutomation, nullptr, nullptr, nullptr},
+    {"ForegroundBrowser", "-e", rsForegroundBrowser, nullptr, nullptr, nullptr},
+    {"Clipboard", "-c egal", rsClipboard, nullptr, nullptr, nullptr},
+    {"Text", "-d Test", rsCommandLineText, &TReaderForm::Buffer, "Test", nullptr},
+    {"TextFirstWordOnly", "-d zwei Wörter", rsCommandLineText, &TReaderForm::Buffer, "zwei", nullptr},
+    {"TextQuoted", "-d \"zwei Wörter\"", rsCommandLineText, &TReaderForm::Buffer, "zwei Wörter", nullptr},
+    {"TextAlone", "-d", rsCommandLineText, &TReaderForm::Buffer, "", nullptr},
+    {"WebAddress", "-wget https://www.example.com/a", rsWebPage, &TReaderForm::HtmlSource,
+     "https://www.example.com/a", nullptr},
+    {"WebAddressAlone", "-wget", rsWebPage, &TReaderForm::HtmlSource, "", nullptr},
+    {"TextFileQuoted", "-f \"%FILE%\"", rsTextFile, &TReaderForm::TextFileName, "%FILE%", nullptr},
+    {"TextFileWithoutQuotes", "-f %FILE%", rsTextFile, nullptr, nullptr, NoTextFile},
+    {"TextFileAlone", "-f", rsTextFile, nullptr, nullptr, NoTextFile},
+    {"TextFileIsFolder", "-f %DIR%", rsTextFile, nullptr, nullptr, NoTextFile},
+    {"Document", "-doc \"%FILE%\"", rsWordDocument, &TReaderForm::DocFileName, "%FILE%", nullptr},
+    {"DocumentMissing", "-doc %MISSING%", rsWordDocument, nullptr, nullptr, NoDocument},
+    {"PdfMissing", "-pdf %MISSING%", rsPdfDocument, nullptr, nullptr, NoDocument},
+    {"Html", "-html \"%FILE%\"", rsWebPage, &TReaderForm::HtmlSource, "%FILE%", nullptr},
+    {"HtmlMissing", "-html %MISSING%", rsWebPage, nullptr, nullptr, NoHtmlFile},
+};
+
+class CommandLineTest : public ReaderRunTest, public ::testing::WithParamInterface<CommandLineCase> {
+protected:
+    std::string Expand(std::string text) const
+    {
+        const std::pair<std::string, std::string> places[] = {
+            {"%FILE%", Dir + "/Text mit Blank.txt"}, {"%DIR%", Dir}, {"%MISSING%", Dir + "/fehlt.txt"}};
+        for (const auto& [from, to] : places)
+            for (size_t at; (at = text.find(from)) != std::string::npos;)
+                text.replace(at, from.size(), to);
+        return text;
+    }
+};
+
+TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
+{
+    const CommandLineCase& c = GetParam();
+    std::ofstream(Dir + "/Text mit Blank.txt") << "Hallo";
+    Arguments(Expand(c.commandLine));
+
+    Watchdog watchdog;
+    BoxAnswerer answerer;
+    TReaderForm form(Application);
+
+    if (c.argument)
+        EXPECT_EQ(form.*c.argument, Expand(c.expected));
+    if (!c.message) {
+        EXPECT_EQ(form.Source, c.source);
+        EXPECT_TRUE(answerer.Seen.empty());
+        EXPECT_TRUE(form.Start->Enabled());
+        EXPECT_FALSE(form.Closing);
+        EXPECT_FALSE(Application->Terminated());
+        return;
+    }
+    ASSERT_EQ(answerer.Seen.size(), 1u);
+    EXPECT_EQ(answerer.Seen[0].caption, "Fehler");
+    EXPECT_EQ(answerer.Seen[0].text, c.message);
+    EXPECT_EQ(answerer.Seen[0].waitWindowShown, c.source == rsPdfDocument);
+    // The run is over: the start timer can no longer start a reading.
+    EXPECT_FALSE(form.Start->Enabled());
+    EXPECT_TRUE(form.Closing);
+    EXPECT_TRUE(Application->Terminated());
+    delete frmWarten;
+    frmWarten = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ConfigurationCase {
+    const char* name;
+    bool keyExists;
+    std::vector<std::pair<std::string, DWORD>> values;
+    bool noAgent, isEnglish;
+};
+
+void PrintTo(const ConfigurationCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigurationTest : public ReaderRunTest, public ::testing::WithParamInterface<ConfigurationCase> {};
+
+TEST_P(ConfigurationTest, ConstructorReadsNoAgentAndIsEnglish)
+{
+    const ConfigurationCase& c = GetParam();
+    if (c.keyExists)
+        Configure(c.values);
+    TReaderForm form(Application);
+    EXPECT_EQ(form.NoAgent, c.noAgent);
+    EXPECT_EQ(form.IsEnglish, c.isEnglish);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest,
+                         ::testing::Values(ConfigurationCase{"KeyMissing", false, {}, false, false},
+                                           ConfigurationCase{"ValuesMissing", true, {}, true, false},
+                                           ConfigurationCase{"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

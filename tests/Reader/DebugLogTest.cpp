@@ -1,0 +1,94 @@
+// The debug log: the first write of a process starts the file anew, later ones append; a log
+// that cannot be written does no harm.
+#include "Reader1.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/tw-readerlog-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+        std::ofstream(Log(), std::ios::binary) << "voriger Lauf\r\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Log() const { return dir + "/readerdebug.log"; }
+    std::string Content() const
+    {
+        std::ifstream in(Log(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string dir;
+};
+
+TEST_F(DebugLogTest, FirstWriteTruncatesLaterOnesAppend)
+{
+    setenv("TEMP", dir.c_str(), 1);
+    WriteDebugLog("eins");
+    WriteDebugLog("");
+    WriteDebugLog("zwei");
+    EXPECT_EQ(Content(), "eins\r\n\r\nzwei\r\n");
+}
+
+struct UnusableTemp {
+    const char* name;
+    bool set;
+    size_t length; // 0: a folder that does not exist
+};
+
+void PrintTo(const UnusableTemp& c, std::ostream* os) { *os << c.name; }
+
+class UnusableTempTest : public DebugLogTest, public ::testing::WithParamInterface<UnusableTemp> {};
+
+// The first attempt of the process counts as the truncating one even when it cannot write.
+TEST_P(UnusableTempTest, WriteIsSkippedAndLaterWritesAppend)
+{
+    const UnusableTemp& c = GetParam();
+    if (!c.set)
+        unsetenv("TEMP");
+    else if (c.length == 0)
+        setenv("TEMP", (dir + "/fehlt").c_str(), 1);
+    else
+        setenv("TEMP", (dir + "/" + std::string(c.length - dir.size() - 1, 'x')).c_str(), 1);
+    WriteDebugLog("verloren");
+
+    setenv("TEMP", dir.c_str(), 1);
+    WriteDebugLog("danach");
+    EXPECT_EQ(Content(), "voriger Lauf\r\ndanach\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest,
+                         ::testing::Values(UnusableTemp{"Unset", false, 0}, UnusableTemp{"MissingFolder", true, 0},
+                                           UnusableTemp{"TooLong", true, 259}, UnusableTemp{"FarTooLong", true, 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DebugLogTest, LongestUsableTempFolder)
+{
+    const std::string folder = dir + "/" + std::string(258 - dir.size() - 1, 'y');
+    ASSERT_EQ(folder.size(), 258u);
+    std::filesystem::create_directory(folder);
+    setenv("TEMP", folder.c_str(), 1);
+    WriteDebugLog("passt");
+    std::ifstream in(folder + "/readerdebug.log", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "passt\r");
+}
+
+} // namespace

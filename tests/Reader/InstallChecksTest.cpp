@@ -1,0 +1,190 @@
+// The installation checks: components left out of the emulated machine, the error windows a
+// reading then shows, and the file listing behind the character check.
+#include "ReaderMachine.h"
+
+#include "registry/TRegistry.h"
+#include "vcl/Classes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+const std::string SapiWindow = "SAPI nicht installiert!";
+const std::string TtsWindow = "TTS nicht installiert!";
+const std::string AgentWindow = "MS Agent nicht installiert!";
+const std::string CharactersWindow = "mindestens eine Figur muß installiert sein.";
+
+struct MissingCase {
+    const char* name;
+    std::vector<std::string> without;
+    bool runTimeElsewhere;              // the control registered, its run-time file not in place
+    bool noAgent;
+    std::vector<std::string> shown;     // error windows, in order
+    std::vector<std::string> answered;  // the ones that waited for "Ok"
+    bool fails;                         // the engine check cannot create its control
+    bool closed;                        // the main form was closed
+    bool controlKept;                   // the reading's speech control exists afterwards
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Only the first error window waits: its close of the main form ends the program, and every
+// later window of the same loading closes as soon as it opens. A control that cannot be created
+// fails the reading with an exception instead of a window. The character server and the
+// characters are not installed on any machine yet.
+const MissingCase MissingCases[] = {
+    {"SapiMissing", {"sapi"}, false, true, {SapiWindow}, {SapiWindow}, true, true, false},
+    {"ControlNotRegistered", {"directss"}, false, true, {}, {}, true, false, false},
+    {"VoicesMissing", {"voices"}, false, true, {TtsWindow}, {TtsWindow}, false, true, true},
+    {"RunTimeMissingAndNoVoices", {"voices"}, true, true, {SapiWindow, TtsWindow}, {SapiWindow}, false, true, true},
+    {"CharacterRoad", {}, false, false, {AgentWindow, CharactersWindow}, {AgentWindow}, false, true, false},
+};
+
+// Moves the speech run time out of its place and registers the control from there.
+void MoveRunTimeAway(const std::string& root)
+{
+    const std::string elsewhere = root + "/elsewhere.dll";
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(root + "/windows/speech/xvoice.dll"), QString::fromStdString(elsewhere)));
+    TRegistry registry;
+    registry.RootKey = HKEY_CLASSES_ROOT;
+    ASSERT_TRUE(registry.OpenKey("CLSID\\{EEE78591-FE22-11D0-8BEF-0060081841DE}\\InprocServer32", false));
+    registry.WriteString("", elsewhere);
+}
+
+class MissingComponentTest : public ReaderMachineTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
+{
+    const MissingCase& c = GetParam();
+    Install(c.without);
+    if (c.runTimeElsewhere)
+        ASSERT_NO_FATAL_FAILURE(MoveRunTimeAway(Root));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
+        registry.WriteInteger("noAgent", c.noAgent ? 1 : 0);
+    }
+    TReaderForm& form = CreateMainForm();
+    ASSERT_EQ(form.NoAgent, c.noAgent);
+    ErrorWindowAnswerer answerer;
+    ReadingWatchdog dog;
+    const std::string text = "Ein Satz, der nicht gesprochen wird.";
+    form.Buffer = text;
+    if (c.fails)
+        EXPECT_THROW(form.ReadText(), Exception);
+    else
+        form.ReadText();
+
+    EXPECT_EQ(answerer.Shown, c.shown);
+    EXPECT_EQ(answerer.Answered, c.answered);
+    EXPECT_EQ(form.Closing, c.closed);
+    EXPECT_EQ(Application->Terminated(), c.closed);
+    EXPECT_EQ(form.SpeechControl != nullptr, c.controlKept);
+    EXPECT_TRUE(TakeSpoken().empty());
+    if (c.fails) {
+        EXPECT_FALSE(form.SpeechControlLoaded);
+        EXPECT_EQ(form.Buffer, text);
+    }
+    if (!c.noAgent) {
+        EXPECT_NE(DebugLog().find("Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos)
+            << DebugLog();
+        EXPECT_EQ(form.Buffer, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FileChecksTest : public ReaderMachineTest {
+protected:
+    void SetUp() override
+    {
+        ReaderMachineTest::SetUp();
+        ASSERT_TRUE(Tmp.isValid());
+        UseEmptyRoot(Tmp.path().toStdString());
+    }
+
+    // A fresh characters folder holding the named files and folders (a trailing '/').
+    void Characters(const std::vector<std::string>& entries)
+    {
+        QDir chars(QString::fromStdString(Root + "/windows/msagent/chars"));
+        chars.removeRecursively();
+        if (entries.empty())
+            return;
+        chars.mkpath(".");
+        for (const std::string& entry : entries) {
+            QString name = QString::fromStdString(entry);
+            if (name.endsWith('/'))
+                chars.mkpath(name);
+            else
+                QFile(chars.filePath(name)).open(QIODevice::WriteOnly);
+        }
+    }
+
+    QTemporaryDir Tmp;
+};
+
+TEST_F(FileChecksTest, CharactersCountFilesAndFoldersMatchingTheMask)
+{
+    TReaderForm& form = CreateMainForm();
+    const struct {
+        std::vector<std::string> entries;
+        bool installed;
+    } cases[] = {
+        {{"merlin.acs"}, true},
+        {{"x.acd/"}, true},
+        {{"readme.txt"}, false},
+        {{}, false}, // no folder at all
+    };
+    for (const auto& c : cases) {
+        Characters(c.entries);
+        EXPECT_EQ(form.CharactersInstalled(), c.installed) << (c.entries.empty() ? "no folder" : c.entries[0]);
+    }
+}
+
+TEST_F(FileChecksTest, ListFilesCutsExtensionsOnRequest)
+{
+    TReaderForm& form = CreateMainForm();
+    Characters({"merlin.acs", "archive.tar.gz", "ohne"});
+    // The folder without a trailing separator: ListFiles adds one before the mask.
+    const AnsiString folder = Root + "/windows/msagent/chars";
+    const struct {
+        bool withoutExtension;
+        std::vector<std::string> names;
+    } cases[] = {
+        {true, {"archive.tar", "merlin", "ohne"}},
+        {false, {"archive.tar.gz", "merlin.acs", "ohne"}},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        form.ListFiles(folder, "*e*", &list, c.withoutExtension); // not "." and ".."
+        std::vector<std::string> names;
+        for (int i = 0; i < list.Count(); ++i)
+            names.push_back(list[i]);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+    }
+    form.ListFiles(folder, "*e*", nullptr, false); // no list: nothing happens
+}
+
+// The Windows folder is read into 144 characters; a longer one is never read, and the checks
+// answer false.
+TEST_F(FileChecksTest, WindowsFolderTooLongForItsBufferAnswersFalse)
+{
+    TReaderForm& form = CreateMainForm();
+    for (bool tooLong : {false, true}) {
+        std::string root = Root + (tooLong ? "/" + std::string(140, 'w') : std::string("/kurz"));
+        qputenv("TONWICK_ROOT", QByteArray::fromStdString(root));
+        QDir().mkpath(QString::fromStdString(root + "/windows/speech"));
+        QFile(QString::fromStdString(root + "/windows/speech/xvoice.dll")).open(QIODevice::WriteOnly);
+        EXPECT_EQ(form.SapiInstalled(), !tooLong) << root.size();
+    }
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// A run driven by its timers and private messages, as WinMain creates and runs it.
+#include "ReaderRunSupport.h"
+
+#include "Ueber.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Menus.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RunControlTest : public ReaderRunTest {
+protected:
+    // The forms as WinMain creates them.
+    void CreateForms()
+    {
+        Application->CreateForm(ReaderForm);
+        Application->CreateForm(Info);
+    }
+
+    // Notes each timer's firing once its handler has returned.
+    void ObserveTimers()
+    {
+        QObject::connect(ReaderForm->Start, &TTimer::OnTimer, [this](QObject*) {
+            Fired.push_back("Start");
+            EndTimerIntervalAfterStart = ReaderForm->EndTimer->Enabled() ? ReaderForm->EndTimer->Interval() : 0;
+        });
+        QObject::connect(ReaderForm->EndTimer, &TTimer::OnTimer, [this](QObject*) { Fired.push_back("EndTimer"); });
+        QObject::connect(ReaderForm, &TForm::OnClose, [this](QObject*, TCloseAction&) { Fired.push_back("Close"); });
+    }
+
+    std::vector<std::string> Fired;
+    int EndTimerIntervalAfterStart = -1;
+};
+
+TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
+{
+    Arguments("-e");
+    Watchdog watchdog;
+    BoxAnswerer answerer;
+    CreateForms();
+    ObserveTimers();
+    const auto begin = std::chrono::steady_clock::now();
+    Application->Run();
+    std::printf("run ended after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - begin)
+                                           .count()));
+
+    EXPECT_EQ(Fired, (std::vector<std::string>{"Start", "Close", "EndTimer"}));
+    EXPECT_EQ(EndTimerIntervalAfterStart, 2000);
+    EXPECT_FALSE(ReaderForm->EndTimer->Enabled());
+    EXPECT_TRUE(ReaderForm->Closing);
+    EXPECT_TRUE(answerer.Seen.empty());
+}
+
+TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
+{
+    // Without the key the run would speak through the character: a reading that started would
+    // show the installation error windows.
+    Arguments("-d Test");
+    Watchdog watchdog;
+    BoxAnswerer answerer;
+    CreateForms();
+    ObserveTimers();
+    PostMessage(ReaderForm->Handle(), WM_READER_STOP, 0, 0);
+    Application->Run();
+
+    EXPECT_EQ(ReaderForm->Source, rsStopRequested);
+    EXPECT_EQ(ReaderForm->Buffer, "");
+    EXPECT_EQ(ReaderForm->EndTimer->Interval(), 100);
+    ASSERT_FALSE(Fired.empty());
+    EXPECT_NE(Fired.front(), "Start") << "the stop request closes the run before Start fires";
+    EXPECT_TRUE(answerer.Seen.empty()) << answerer.Seen.front().caption;
+}
+
+TEST_F(RunControlTest, AutomationRunStaysAfterTheEndTimer)
+{
+    Arguments("/Automation");
+    Watchdog watchdog;
+    CreateForms();
+    ObserveTimers();
+    ReaderForm->EndTimer->SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([this] { return Fired.size() == 2; }));
+    Application->ProcessMessages();
+    EXPECT_EQ(Fired, (std::vector<std::string>{"Start", "EndTimer"}));
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_FALSE(ReaderForm->Closing);
+}
+
+TEST_F(RunControlTest, ShowInfoTwiceLeavesOneWindow)
+{
+    Watchdog watchdog;
+    CreateForms();
+    ReaderForm->Start->SetEnabled(false);
+    PostMessage(ReaderForm->Handle(), WM_READER_SHOWINFO, 0, 0);
+    PostMessage(ReaderForm->Handle(), WM_READER_SHOWINFO, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return Info->isVisible(); }));
+    Application->ProcessMessages();
+
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (dynamic_cast<TInfo*>(w) && w->isVisible())
+            ++shown;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Info->Caption(), "Info");
+}
+
+TEST_F(RunControlTest, IdleMessagesSetAndClearSpeechDone)
+{
+    Watchdog watchdog;
+    CreateForms();
+    ReaderForm->Start->SetEnabled(false);
+    PostMessage(ReaderForm->Handle(), WM_READER_IDLE_START, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return ReaderForm->SpeechDone; }));
+    PostMessage(ReaderForm->Handle(), WM_READER_IDLE_END, 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return !ReaderForm->SpeechDone; }));
+}
+
+TEST_F(RunControlTest, ExceptionInMenuHandlerIsLoggedNotShown)
+{
+    Watchdog watchdog;
+    BoxAnswerer answerer;
+    CreateForms();
+    ReaderForm->Start->SetEnabled(false);
+    bool thrown = false;
+    QObject::connect(ReaderForm->Info1, &TMenuItem::OnClick, [&](QObject*) {
+        thrown = true;
+        throw Exception("Menüfehler im Test");
+    });
+    QTimer::singleShot(0, [] { ReaderForm->Info1->Click(); });
+    ASSERT_TRUE(PumpUntil([&] { return thrown; }));
+    Application->ProcessMessages();
+
+    EXPECT_NE(DebugLog().find("Menüfehler im Test\r\n"), std::string::npos) << DebugLog();
+    EXPECT_TRUE(answerer.Seen.empty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
+}
+
+TEST_F(RunControlTest, IdleIsLogged)
+{
+    Watchdog watchdog;
+    CreateForms();
+    ReaderForm->Start->SetEnabled(false);
+    QTimer::singleShot(200, [] { Application->Terminate(); });
+    Application->Run();
+    EXPECT_NE(DebugLog().find("IdleDone\r\n"), std::string::npos);
+}
+
+TEST_F(RunControlTest, WithoutNotificationAreaTheRunGoesOn)
+{
+    // The offscreen desktop has no notification area: the add fails, is tried once more, and the
+    // program runs on; "Beenden" still ends the run.
+    Configure({{"noAgent", 1}});
+    Watchdog watchdog;
+    CreateForms();
+    ASSERT_TRUE(ReaderForm->NoAgent);
+    ReaderForm->Start->SetEnabled(false);
+    ObserveTimers();
+    QTimer::singleShot(0, [] { ReaderForm->Beenden->Click(); });
+    Application->Run();
+    EXPECT_EQ(Fired, (std::vector<std::string>{"Close", "EndTimer"}));
+    EXPECT_EQ(ReaderForm->Source, rsStopRequested);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// A small in-process server module: the class TestCalc with its dual interface ITestCalc.
+#include "TestServer.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> liveObjects{0};
+
+AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
+
+class TestCalc final : public ITestCalc {
+public:
+    TestCalc() { ++liveObjects; }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == ITestCalc::uuid) {
+            *object = static_cast<ITestCalc*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        ULONG n = --refs_;
+        if (n == 0) delete this;
+        return n;
+    }
+
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
+    {
+        if (index != 0) return DISP_E_BADINDEX;
+        return LoadInfo(info);
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        ComPtr<ITypeInfo> info;
+        HRESULT hr = LoadInfo(&info);
+        return FAILED(hr) ? hr : DispGetIDsOfNames(info.Get(), names, count, ids);
+    }
+    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* excepInfo, UINT* argErr) override
+    {
+        ComPtr<ITypeInfo> info;
+        HRESULT hr = LoadInfo(&info);
+        if (FAILED(hr)) return hr;
+        return DispInvoke(static_cast<ITestCalc*>(this), info.Get(), member, flags, params, result, excepInfo, argErr);
+    }
+
+    STDMETHODIMP Add(LONG a, SHORT b, LONG* sum) override
+    {
+        *sum = a + b;
+        return S_OK;
+    }
+    STDMETHODIMP get_Name(BSTR* value) override
+    {
+        *value = SysAllocStringLen(name_, SysStringLen(name_));
+        return S_OK;
+    }
+    STDMETHODIMP put_Name(BSTR value) override
+    {
+        return SysReAllocStringLen(&name_, value, SysStringLen(value)) ? S_OK : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP Fail(BSTR message) override
+    {
+        ComPtr<ICreateErrorInfo> create;
+        CreateErrorInfo(&create);
+        create->SetGUID(ITestCalc::uuid);
+        std::u16string source = u"TestServer.TestCalc";
+        create->SetSource(source.data());
+        create->SetDescription(message);
+        ComPtr<IErrorInfo> error;
+        create.As(error);
+        SetErrorInfo(0, error.Get());
+        return DISP_E_EXCEPTION;
+    }
+    STDMETHODIMP get_Enabled(VARIANT_BOOL* value) override
+    {
+        *value = enabled_;
+        return S_OK;
+    }
+    STDMETHODIMP put_Enabled(VARIANT_BOOL value) override
+    {
+        enabled_ = value;
+        return S_OK;
+    }
+    STDMETHODIMP Half(double value, LONG* result) override
+    {
+        *result = LONG(value / 2);
+        return S_OK;
+    }
+    STDMETHODIMP Swap(VARIANT* value, LONG* previous) override
+    {
+        *previous = stored_;
+        if (value->vt != VT_I4) return E_INVALIDARG;
+        stored_ = value->lVal;
+        return S_OK;
+    }
+
+private:
+    ~TestCalc()
+    {
+        SysFreeString(name_);
+        --liveObjects;
+    }
+    static HRESULT LoadInfo(ITypeInfo** info)
+    {
+        ComPtr<ITypeLib> lib;
+        std::u16string path = AnsiToWide(ThisModule());
+        HRESULT hr = LoadTypeLib(path.c_str(), &lib);
+        return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(ITestCalc::uuid, info);
+    }
+
+    std::atomic<ULONG> refs_{1};
+    BSTR name_ = nullptr;
+    VARIANT_BOOL enabled_ = VARIANT_FALSE;
+    LONG stored_ = 0;
+};
+
+class Factory final : public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        auto* calc = new TestCalc;
+        HRESULT hr = calc->QueryInterface(riid, object);
+        calc->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+Factory factory;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+{
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (clsid != CLSID_TestCalc) return CLASS_E_CLASSNOTAVAILABLE;
+    return factory.QueryInterface(riid, object);
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return liveObjects == 0 ? S_OK : S_FALSE; }
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer()
+{
+    const AnsiString path = ThisModule();
+    HRESULT hr = RegisterInprocServer(CLSID_TestCalc, "Rechner", path, "TestServer.TestCalc");
+    if (FAILED(hr)) return hr;
+    ComPtr<ITypeLib> lib;
+    std::u16string wide = AnsiToWide(path);
+    hr = LoadTypeLib(wide.c_str(), &lib);
+    if (FAILED(hr)) return hr;
+    return RegisterTypeLib(lib.Get(), wide.c_str(), nullptr);
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer()
+{
+    UnRegisterTypeLib(LIBID_TestServerLib, 1, 2, 0x409, SYS_WIN64);
+    return UnregisterServer(CLSID_TestCalc);
+}

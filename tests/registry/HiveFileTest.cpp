@@ -1,0 +1,115 @@
+#include "RegistryFixture.h"
+
+#include "registry/HiveData.h"
+#include "registry/TRegistry.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+using HiveFileTest = RegistryFixture;
+const char* const kKey = "\\Software\\Kelvarion\\Agent";
+}
+
+TEST_F(HiveFileTest, ProcessesWritingAtOnceLoseNoValue)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        reg.WriteInteger("before", 7); // leaves the hive loaded in every child
+    }
+    const int writers = 4, valuesEach = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < valuesEach; ++i) {
+                try {
+                    TRegistry reg;
+                    if (!reg.OpenKey(kKey, false))
+                        ++failures;
+                    reg.WriteInteger("w" + std::to_string(w) + "_" + std::to_string(i), w * 1000 + i);
+                } catch (const ERegistryException&) {
+                    ++failures;
+                }
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // This process held the old hive; it sees the other processes' writes at its next read.
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadInteger("before"), 7);
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < valuesEach; ++i) {
+            std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+            ASSERT_TRUE(reg.ValueExists(name)) << name;
+            EXPECT_EQ(reg.ReadInteger(name), w * 1000 + i);
+        }
+    // No temporary files are left beside the hive.
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/registry"))
+        EXPECT_TRUE(entry.path().filename() == "user.reg" || entry.path().filename() == "user.reg.lock")
+            << entry.path();
+}
+
+TEST_F(HiveFileTest, ReaderSeesAChangeOfTheFileAtItsNextRead)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteString("ModeID", "alt");
+    ASSERT_EQ(reg.ReadString("ModeID"), "alt");
+    // Replaced by another program with a file of the same size.
+    PlantUserHive("TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"ModeID\"=\"neu\"\n");
+    EXPECT_EQ(reg.ReadString("ModeID"), "neu");
+}
+
+TEST_F(HiveFileTest, UnparseableHiveIsReportedReadsAsMissingAndIsNeverWritten)
+{
+    const std::string broken = "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:\n";
+    PlantUserHive(broken);
+
+    testing::internal::CaptureStderr();
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(kKey, false));
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(UserHive()), std::string::npos) << report;
+    EXPECT_NE(report.find("line 3"), std::string::npos) << report;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg.OpenKey(kKey, true));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", &key, nullptr), ERROR_BADDB);
+    const BYTE one[4] = {1, 0, 0, 0};
+    EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "x", REG_DWORD, one, 4), ERROR_BADDB);
+    EXPECT_EQ(CreateHiveFile(HKEY_CURRENT_USER), ERROR_BADDB);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(UserHive()), broken);
+
+    // Once repaired, the hive works again.
+    PlantUserHive("TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n");
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_TRUE(reg.ReadBool("noAgent"));
+}
+
+TEST_F(HiveFileTest, CreateHiveFileMakesAnEmptyHiveOnceAndKeepsContent)
+{
+    ASSERT_EQ(CreateHiveFile(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(root + "/registry/classes.reg"), "TONWICK REGISTRY Version 1\n");
+    TRegistry reg;
+    reg.RootKey = HKEY_CLASSES_ROOT;
+    ASSERT_TRUE(reg.OpenKey("\\Reader.ReadSomeText", true));
+    reg.WriteString("", "ReadSomeText Object");
+    ASSERT_EQ(CreateHiveFile(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(root + "/registry/classes.reg"),
+              "TONWICK REGISTRY Version 1\n\n[Reader.ReadSomeText]\n@=\"ReadSomeText Object\"\n");
+}

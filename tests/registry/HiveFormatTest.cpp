@@ -1,0 +1,99 @@
+#include "registry/HiveData.h"
+#include "registry/Registry.h"
+
+#include <gtest/gtest.h>
+
+static std::string Dword(uint32_t v)
+{
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+TEST(HiveFormat, RoundTripKeepsEveryTypeNameAndByte)
+{
+    HiveData hive;
+    RegKey& agent = hive.Create("Software\\Kelvarion\\Agent");
+    agent.Values = {
+        {"noAgent", REG_DWORD, Dword(10)},
+        {"AgentFromFileSystem", REG_SZ, "C:\\Chars\\\"Merlin\".acs"},
+        {"", REG_SZ, "default"},
+        {"Leer", REG_SZ, ""},
+        {"Pfad", REG_EXPAND_SZ, "%TEMP%\\x"},
+        {"Grüße\tund \x7F", REG_SZ, "Zeile 1\r\nZeile 2 \xE4\x01"},
+        {"Blob", REG_BINARY, std::string("\x00\xFF\x10", 3)},
+        {"LeerBlob", REG_BINARY, ""},
+        {"Multi", 7, std::string("a\0b\0\0", 5)},
+        {"Kurz", REG_DWORD, "\x01"},
+        {"Minus", REG_DWORD, Dword(0xFFFFFFFF)},
+    };
+    hive.Create("CLSID\\{EEE78591-FE22-11D0-8BEF-0060081841DE}\\InprocServer32").Values = {
+        {"", REG_SZ, "/root/windows/speech/xvoice.dll"}};
+    hive.Create("Leerer Schlüssel [1]");
+    hive.Create("").Values = {{"AmRoot", REG_DWORD, Dword(1)}};
+
+    std::string text = SerializeHive(hive);
+    for (const char* line : {"TONWICK REGISTRY Version 1\n", "\n[Software\\\\Kelvarion\\\\Agent]\n",
+                             "\n\"noAgent\"=dword:0000000a\n", "\n@=\"default\"\n",
+                             "\n\"Pfad\"=str(2):\"%TEMP%\\\\x\"\n",
+                             "\n\"AgentFromFileSystem\"=\"C:\\\\Chars\\\\\\\"Merlin\\\".acs\"\n",
+                             "\n\"Blob\"=hex:00,ff,10\n", "\n\"Minus\"=dword:ffffffff\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+    for (char c : text)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(static_cast<unsigned char>(c));
+
+    std::string error;
+    auto parsed = ParseHive(text, error);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_EQ(parsed->Keys().size(), hive.Keys().size());
+    for (const auto& [lower, key] : hive.Keys()) {
+        const RegKey* back = parsed->Find(key.Path);
+        ASSERT_NE(back, nullptr) << key.Path;
+        EXPECT_EQ(back->Path, key.Path);
+        ASSERT_EQ(back->Values.size(), key.Values.size()) << key.Path;
+        for (size_t i = 0; i < key.Values.size(); ++i) {
+            EXPECT_EQ(back->Values[i].Name, key.Values[i].Name);
+            EXPECT_EQ(back->Values[i].Type, key.Values[i].Type) << key.Values[i].Name;
+            EXPECT_EQ(back->Values[i].Data, key.Values[i].Data) << key.Values[i].Name;
+        }
+    }
+}
+
+TEST(HiveFormat, RejectsTextThatIsNoHive)
+{
+    const std::string header = "TONWICK REGISTRY Version 1\n";
+    struct Case { std::string text; const char* line; };
+    const Case cases[] = {
+        {"", "line 1"},
+        {"REGEDIT4\n[A]\n", "line 1"},
+        {header + "\"x\"=dword:1\n", "line 2"},
+        {header + "[A]\n\"x\"=dword:zz\n", "line 3"},
+        {header + "[A]\n\"x\"=\"bad \\q escape\"\n", "line 3"},
+        {header + "[A]\n\"x\"=\"unterminated\n", "line 3"},
+        {header + "[A]\n\"x\"=\"a\" trailing\n", "line 3"},
+        {header + "[A\n", "line 2"},
+        {header + "[A]\nnoise\n", "line 3"},
+        {header + "[A]\n\"x\"=hex:0g\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseHive(c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.line, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+TEST(HiveFormat, KeysAreCaseInsensitiveAndKeepTheirCase)
+{
+    HiveData hive;
+    hive.Create("Software\\Kelvarion");
+    bool created = true;
+    RegKey& agent = hive.Create("SOFTWARE\\KELVARION\\Agent", &created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(agent.Path, "Software\\Kelvarion\\Agent");
+    hive.Create("software\\kelvarion\\agent", &created);
+    EXPECT_FALSE(created);
+    hive.Create("Software\\Beta");
+    EXPECT_EQ(hive.SubKeyNames("software"), (std::vector<AnsiString>{"Beta", "Kelvarion"}));
+    hive.DeleteTree("SOFTWARE\\kelvarion");
+    EXPECT_EQ(hive.Find("Software\\Kelvarion\\Agent"), nullptr);
+    EXPECT_NE(hive.Find("Software\\Beta"), nullptr);
+    EXPECT_EQ(NormalizeKeyPath("\\Software\\\\Kelvarion\\"), "Software\\Kelvarion");
+}

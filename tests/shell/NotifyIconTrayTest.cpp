@@ -1,0 +1,184 @@
+// The notification-area icon on a desktop that has one (TraySession): the icon appears with its
+// tip, changes, goes, and mouse actions come back as the owner's callback message.
+#include "shell/ShellApi.h"
+
+#include "TraySession.h"
+
+#include "vcl/Forms.h"
+#include "vcl/Resources.h"
+#include "vcl/VclApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr UINT TrayMessage = WM_USER + 111;
+constexpr int Patience = 20000; // ms; only a broken test waits that long
+
+class CallbackForm : public TForm {
+public:
+    CallbackForm() : TForm(nullptr) {}
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == TrayMessage)
+            Received.push_back(Message);
+        TForm::Dispatch(Message);
+    }
+    std::vector<TMessage> Received;
+};
+
+void Pump()
+{
+    Application->ProcessMessages();
+}
+
+// Pumps until done() holds; false when it does not within the patience.
+template <class F>
+bool PumpUntil(F done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class TrayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        try {
+            Session = new TraySession();
+        } catch (const std::exception& e) {
+            Problem = e.what();
+            return;
+        }
+        Session->Enter();
+        static int argc = 1;
+        static char name[] = "tw_shell_tray_test";
+        static char* argv[] = {name, nullptr};
+        App = new TVclApplication(argc, argv);
+        RegisterIconResource("TRAYTEST", [] {
+            QPixmap red(16, 16);
+            red.fill(Qt::red);
+            return QIcon(red);
+        });
+    }
+
+    static void TearDownTestSuite()
+    {
+        // The application first: it is connected to the session's display and bus.
+        delete App;
+        App = nullptr;
+        delete Session;
+        Session = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(Session, nullptr) << Problem;
+        Application = new TApplication(nullptr);
+        Form = std::make_unique<CallbackForm>();
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        delete Application;
+        Application = nullptr;
+    }
+
+    NOTIFYICONDATAA Data(const char* tip, HICON icon = nullptr) const
+    {
+        NOTIFYICONDATAA data{88, Form->Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP, TrayMessage,
+                             icon, ""};
+        std::strncpy(data.szTip, tip, sizeof data.szTip - 1);
+        return data;
+    }
+
+    static TraySession* Session;
+    static TVclApplication* App;
+    static std::string Problem;
+    std::unique_ptr<CallbackForm> Form;
+};
+
+TraySession* TrayTest::Session = nullptr;
+TVclApplication* TrayTest::App = nullptr;
+std::string TrayTest::Problem;
+
+TEST_F(TrayTest, IconIsAddedChangedAndRemovedByWindowAndId)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    NOTIFYICONDATAA data = Data("");
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data));
+
+    data = Data("Tonwick", LoadIcon(HInstance, "TRAYTEST"));
+    ASSERT_NE(data.hIcon, nullptr);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
+    EXPECT_NE(Session->WaitForIcon("Tonwick", Patience, Pump), "");
+
+    // A tip that fills the whole field without a terminator is taken as 64 characters.
+    std::memset(data.szTip, 'A', sizeof data.szTip);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
+    EXPECT_NE(Session->WaitForIcon(std::string(64, 'A'), Patience, Pump), "");
+
+    NOTIFYICONDATAA other = Data("Other");
+    other.uID = 2222;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &other));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &other));
+    other.uID = 1111;
+    other.hWnd = nullptr;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &other));
+
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
+    EXPECT_TRUE(Session->WaitForNoIcon(std::string(64, 'A'), Patience, Pump));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &data));
+}
+
+TEST_F(TrayTest, MouseActionsPostTheCallbackMessage)
+{
+    NOTIFYICONDATAA data = Data("");
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+    data = Data("Tonwick");
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
+    const std::string icon = Session->WaitForIcon("Tonwick", Patience, Pump);
+    ASSERT_NE(icon, "");
+
+    struct Case {
+        int button;
+        std::vector<LPARAM> messages;
+    };
+    const Case cases[] = {
+        {3, {WM_RBUTTONDOWN, WM_RBUTTONUP}},
+        {1, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Form->Received.clear();
+        ASSERT_TRUE(Session->Click(icon, c.button));
+        ASSERT_TRUE(PumpUntil([&] { return Form->Received.size() >= c.messages.size(); }));
+        std::vector<LPARAM> messages;
+        for (const TMessage& m : Form->Received) {
+            EXPECT_EQ(m.WParam, 1111u);
+            messages.push_back(m.LParam);
+        }
+        EXPECT_EQ(messages, c.messages);
+    }
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "shell/ShellApi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+intptr_t Code(HINSTANCE result)
+{
+    return reinterpret_cast<intptr_t>(result);
+}
+
+std::string Backslashed(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// A started program writes its working folder and arguments to a file; the fixture waits for it.
+class ShellExecuteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        FDir = QFileInfo(FTemp.path()).canonicalFilePath().toStdString();
+        FLog = FDir + "/argv.txt";
+        setenv("SHELL_TEST_ARGV_LOG", FLog.c_str(), 1);
+        FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        // Named as the programs name ours: with ".exe", which the file does not have.
+        FWriter = SHELL_ARGV_WRITER ".exe";
+    }
+
+    void TearDown() override
+    {
+        setenv("PATH", FOldPath.c_str(), 1);
+        unsetenv("SHELL_TEST_ARGV_LOG");
+    }
+
+    std::string Path(const char* name) const { return FDir + "/" + name; }
+
+    void WriteFile(const std::string& path, const char* text, bool executable)
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+
+    // An opener stand-in that logs like the argument writer, first on PATH.
+    void InstallOpener()
+    {
+        QDir().mkpath(QString::fromStdString(Path("bin")));
+        WriteFile(Path("bin/xdg-open"),
+                  "#!/bin/sh\n"
+                  "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$SHELL_TEST_ARGV_LOG.part\"\n"
+                  "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n",
+                  true);
+        setenv("PATH", (Path("bin") + ":" + FOldPath).c_str(), 1);
+    }
+
+    // The started program's log: its working folder, then its arguments. Fails after a long wait.
+    std::optional<Lines> WaitForLog()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        QFile file(QString::fromStdString(FLog));
+        while (!file.exists()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return std::nullopt;
+            QThread::msleep(20);
+        }
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        Lines lines;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            lines.push_back(line.toStdString());
+        lines.pop_back(); // after the last line break
+        file.remove();
+        return lines;
+    }
+
+    QTemporaryDir FTemp;
+    std::string FDir, FLog, FOldPath, FWriter;
+};
+
+TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
+{
+    struct Case {
+        const char* verb;
+        const char* params;
+        bool windowsPath;
+        Lines arguments;
+    };
+    const Case cases[] = {
+        {"open", R"(one "two words"  three)", false, {"one", "two words", "three"}},
+        {nullptr, "a;b $(touch made) `touch made` | x > made", false,
+         {"a;b", "$(touch", "made)", "`touch", "made`", "|", "x", ">", "made"}},
+        {"Open", "\"\" end\t\"in \"side", true, {"", "end", "in side"}},
+        {"open", "", false, {}},
+        {"open", nullptr, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params ? c.params : "(null)");
+        const std::string program = c.windowsPath ? Backslashed(FWriter) : FWriter;
+        const std::string dir = c.windowsPath ? Backslashed(FDir) : FDir;
+        EXPECT_GT(Code(ShellExecuteA(nullptr, c.verb, program.c_str(), c.params, dir.c_str(),
+                                     SW_SHOWNORMAL)),
+                  32);
+        const auto log = WaitForLog();
+        ASSERT_TRUE(log);
+        ASSERT_FALSE(log->empty());
+        EXPECT_EQ(log->front(), FDir);
+        EXPECT_EQ(Lines(log->begin() + 1, log->end()), c.arguments);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("made"))));
+    }
+}
+
+TEST_F(ShellExecuteTest, FailuresGiveWindowsCodes)
+{
+    WriteFile(Path("plain.exe"), "not a program", false);
+    WriteFile(Path("hilfe.chm"), "help", false);
+    struct Case {
+        const char* verb;
+        std::string file;
+        std::string dir;
+        intptr_t code;
+    };
+    const Case cases[] = {
+        {"open", Path("no-such-program.exe"), "", SE_ERR_FNF},
+        {"open", Path("no-folder/program.exe"), "", SE_ERR_PNF},
+        {"open", Path("missing.chm"), "", SE_ERR_FNF},
+        {"open", Path("plain.exe"), "", SE_ERR_ACCESSDENIED},
+        {"open", FWriter, Path("no-folder"), SE_ERR_PNF},
+        {"open", "", "", SE_ERR_FNF},
+        {"print", FWriter, "", SE_ERR_NOASSOC},
+        {"edit", Path("hilfe.chm"), "", SE_ERR_NOASSOC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb + (" " + c.file) + " in " + c.dir);
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, c.verb, c.file.c_str(), "", c.dir.c_str(), SW_SHOW)),
+                  c.code);
+    }
+}
+
+TEST_F(ShellExecuteTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument)
+{
+    InstallOpener();
+    WriteFile(Path("hilfe.chm"), "help", false);
+    WriteFile(Path("-n"), "a name like an option", false);
+    struct Case {
+        std::string file;
+        std::string dir;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {Path("hilfe.chm"), "", Path("hilfe.chm")},
+        {Backslashed(Path("hilfe.chm")), "", Path("hilfe.chm")},
+        {"hilfe.chm", FDir, Path("hilfe.chm")},
+        {"-n", FDir, Path("-n")},
+        {"http://example.org/a?b=1;c=$(touch made)", "", "http://example.org/a?b=1;c=$(touch made)"},
+        {"https://example.org/downloads/ms/x.exe", "", "https://example.org/downloads/ms/x.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", c.file.c_str(), "", c.dir.c_str(), SW_SHOW)),
+                  32);
+        const auto log = WaitForLog();
+        ASSERT_TRUE(log);
+        ASSERT_EQ(log->size(), 2u);
+        EXPECT_EQ(log->at(1), c.argument);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("made"))));
+    }
+}
+
+TEST_F(ShellExecuteTest, WithoutAnOpenerNothingIsAssociated)
+{
+    WriteFile(Path("hilfe.chm"), "help", false);
+    QDir().mkpath(QString::fromStdString(Path("empty")));
+    setenv("PATH", Path("empty").c_str(), 1);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.org/", "", "", SW_SHOW)),
+              SE_ERR_NOASSOC);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", Path("hilfe.chm").c_str(), "", "", SW_SHOW)),
+              SE_ERR_NOASSOC);
+    // Our own programs need no opener.
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", FWriter.c_str(), "x", "", SW_SHOW)), 32);
+    EXPECT_TRUE(WaitForLog());
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// The speech control through its client wrapper TDirectSS, on machines set up by tonwick-setup.
+#include "Activevoiceprojectlib_tlb.h"
+#include "SpeechTestRoot.h"
+
+#include "com/ComApi.h"
+#include "com/OleError.h"
+#include "registry/TRegistry.h"
+
+#include <QDir>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Narrow(const WideString& w)
+{
+    return QString::fromStdU16String(w).toStdString();
+}
+
+// Processes events until done() holds; fails after 30 s instead of hanging.
+bool ProcessEventsUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watchdog.start(30000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+class InstalledSpeech : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        CoInitialize(nullptr);
+    }
+    void SetUp() override
+    {
+        Root = MakeRoot(Dir, {});
+        ASSERT_FALSE(Root.empty());
+        Capture = QDir(Dir.filePath("capture"));
+        Control = std::make_unique<TDirectSS>(nullptr);
+    }
+
+    // The captured texts of this process, in the order spoken.
+    QStringList CapturedTexts() const
+    {
+        QStringList texts;
+        for (const QString& name : Capture.entryList({QString("%1-*.txt").arg(getpid())}, QDir::Files, QDir::Name)) {
+            QFile f(Capture.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            texts << QString::fromUtf8(f.readAll());
+        }
+        return texts;
+    }
+
+    QTemporaryDir Dir;
+    std::string Root;
+    QDir Capture;
+    std::unique_ptr<TDirectSS> Control;
+};
+
+using IntProperty = TDirectSSProperty<int> TDirectSS::*;
+struct PropertyCase {
+    const char* Name;
+    IntProperty Property;
+    int Value;
+};
+
+} // namespace
+
+TEST_F(InstalledSpeech, OffersTheGermanAndEnglishModes)
+{
+    ASSERT_EQ(static_cast<int>(Control->ModeCount), 2);
+    EXPECT_EQ(Narrow(Control->ModeName(1)), "Deutsch (espeak-ng)");
+    EXPECT_EQ(Narrow(Control->ModeName(2)), "English (espeak-ng)");
+    std::string id1 = Narrow(Control->ModeID(1)), id2 = Narrow(Control->ModeID(2));
+    EXPECT_EQ(id1.size(), 36u);
+    EXPECT_EQ(id1.find('{'), std::string::npos);
+    EXPECT_NE(id1, id2);
+    // A second control of the same machine reports the same identifiers.
+    TDirectSS second(nullptr);
+    EXPECT_EQ(Narrow(second.ModeID(1)), id1);
+    for (int bad : {-1, 3}) {
+        try {
+            Control->ModeName(bad);
+            ADD_FAILURE() << "ModeName(" << bad << ") did not raise";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message.find("ModeName"), std::string::npos) << e.Message;
+        }
+    }
+}
+
+TEST_F(InstalledSpeech, RegistersTheInstalledModule)
+{
+    TRegistry reg;
+    reg.RootKey = HKEY_CLASSES_ROOT;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\CLSID\\{EEE78591-FE22-11D0-8BEF-0060081841DE}\\InprocServer32"));
+    EXPECT_EQ(reg.ReadString(""), Root + "/windows/speech/xvoice.dll");
+}
+
+TEST_F(InstalledSpeech, StartsWithTheDefaultValues)
+{
+    EXPECT_EQ(static_cast<int>(Control->Speed), 175);
+    EXPECT_EQ(static_cast<int>(Control->Pitch), 50);
+    EXPECT_EQ(static_cast<int>(Control->VolumeLeft), 100);
+    EXPECT_EQ(static_cast<int>(Control->VolumeRight), 100);
+    EXPECT_EQ(static_cast<int>(Control->CurrentMode), 1);
+    Control->Initialized = 1;
+    EXPECT_EQ(static_cast<SHORT>(Control->Initialized), 1);
+}
+
+TEST_F(InstalledSpeech, KeepsTheValuesWithinTheirRanges)
+{
+    const PropertyCase cases[] = {
+        {"Speed", &TDirectSS::Speed, 80},        {"Speed", &TDirectSS::Speed, 450},
+        {"Pitch", &TDirectSS::Pitch, 0},         {"Pitch", &TDirectSS::Pitch, 100},
+        {"VolumeLeft", &TDirectSS::VolumeLeft, 0}, {"VolumeRight", &TDirectSS::VolumeRight, 100},
+        {"CurrentMode", &TDirectSS::CurrentMode, 2},
+    };
+    for (const PropertyCase& c : cases) {
+        (*Control.*c.Property) = c.Value;
+        EXPECT_EQ(static_cast<int>(*Control.*c.Property), c.Value) << c.Name;
+    }
+    // 0 selects the default mode.
+    Control->CurrentMode = 0;
+    EXPECT_EQ(static_cast<int>(Control->CurrentMode), 1);
+}
+
+TEST_F(InstalledSpeech, RefusesValuesOutOfRangeNamingTheProperty)
+{
+    const PropertyCase cases[] = {
+        {"Speed", &TDirectSS::Speed, 79},          {"Speed", &TDirectSS::Speed, 451},
+        {"Pitch", &TDirectSS::Pitch, -1},          {"Pitch", &TDirectSS::Pitch, 101},
+        {"VolumeLeft", &TDirectSS::VolumeLeft, 101}, {"VolumeRight", &TDirectSS::VolumeRight, -1},
+        {"CurrentMode", &TDirectSS::CurrentMode, 3}, {"CurrentMode", &TDirectSS::CurrentMode, -1},
+        {"ModeCount", &TDirectSS::ModeCount, 5},
+    };
+    for (const PropertyCase& c : cases) {
+        int before = *Control.*c.Property;
+        try {
+            (*Control.*c.Property) = c.Value;
+            ADD_FAILURE() << c.Name << " = " << c.Value << " was accepted";
+        } catch (const EOleSysError& e) {
+            EXPECT_NE(e.Message.find(c.Name), std::string::npos) << e.Message;
+        }
+        EXPECT_EQ(static_cast<int>(*Control.*c.Property), before) << c.Name;
+    }
+}
+
+TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
+{
+    std::string longText;
+    while (longText.size() <= 2047)
+        longText += "Ein langer Text, der nicht in einen Puffer fester Größe passen muss. ";
+    const std::vector<std::string> texts{"Grüß Gott! Äpfel, Öfen und Übermut – 3 € für ẞ.", longText, "Done."};
+
+    std::vector<int> ends;
+    bool offThread = false;
+    Control->OnAudioStop = [&](QObject* sender, int, int) {
+        offThread = offThread || QThread::currentThread() != qApp->thread();
+        EXPECT_EQ(sender, Control.get());
+        ends.push_back(static_cast<int>(ends.size()));
+    };
+    for (const std::string& t : texts)
+        Control->Speak(AnsiToWide(t));
+
+    // The ends wait for event processing: with the GUI thread blocked until every text has been
+    // written, none has arrived.
+    QString lastWav = Capture.filePath(QString("%1-%2.wav").arg(getpid()).arg(texts.size(), 4, 10, QChar('0')));
+    for (int i = 0; i < 3000 && !(QFile::exists(lastWav) && QFileInfo(lastWav).size() > 44); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ends.empty());
+
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends.size() == texts.size(); }));
+    EXPECT_FALSE(offThread);
+
+    QStringList captured = CapturedTexts();
+    ASSERT_EQ(captured.size(), static_cast<int>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(captured[static_cast<int>(i)].toStdString(), texts[i]);
+    for (const QString& name : Capture.entryList({"*.wav"})) {
+        QFile f(Capture.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray head = f.read(44);
+        EXPECT_TRUE(head.startsWith("RIFF")) << name.toStdString();
+        EXPECT_GT(f.size(), 1044) << name.toStdString();
+    }
+}
+
+TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)
+{
+    int ends = 0;
+    TDirectSS* control = Control.release();
+    control->OnAudioStop = [&](QObject*, int, int) {
+        ++ends;
+        delete control;
+    };
+    for (int i = 0; i < 3; ++i)
+        control->Speak(AnsiToWide(std::string(400, 'a')));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends > 0; }));
+
+    // A later text of another control ends after everything queued before it.
+    TDirectSS other(nullptr);
+    bool otherEnded = false;
+    other.OnAudioStop = [&](QObject*, int, int) { otherEnded = true; };
+    other.Speak(AnsiToWide("weiter"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return otherEnded; }));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(InstalledSpeech, VoiceDialogAppliesItsValues)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg || dlg->objectName() != "VoiceDialog")
+            return;
+        dlg->findChild<QSpinBox*>("Speed")->setValue(300);
+        dlg->findChild<QSpinBox*>("VolumeRight")->setValue(40);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    answer.start(10);
+    // Closes whatever is left open, so a broken dialog fails instead of hanging.
+    QTimer::singleShot(30000, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    Control->GeneralDlg(nullptr);
+    EXPECT_EQ(static_cast<int>(Control->Speed), 300);
+    EXPECT_EQ(static_cast<int>(Control->VolumeRight), 40);
+}
+
+// Machines with a part of the speech installation left out.
+class PartialSpeech : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        CoInitialize(nullptr);
+    }
+    QTemporaryDir Dir;
+};
+
+TEST(SpeechWithoutVoices, ReportsNoMode)
+{
+    EnsureApplication();
+    CoInitialize(nullptr);
+    QTemporaryDir dir;
+    ASSERT_FALSE(MakeRoot(dir, {"voices"}).empty());
+    TDirectSS control(nullptr);
+    EXPECT_EQ(static_cast<int>(control.ModeCount), 0);
+    EXPECT_THROW(control.ModeID(1), EOleSysError);
+}
+
+TEST_P(PartialSpeech, CreatingTheControlRaisesNamingIt)
+{
+    ASSERT_FALSE(MakeRoot(Dir, {GetParam()}).empty());
+    try {
+        TDirectSS control(nullptr);
+        ADD_FAILURE() << "the control was created without " << GetParam();
+    } catch (const EOleSysError& e) {
+        EXPECT_NE(e.Message.find("DirectSS"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("Klasse nicht registriert"), std::string::npos) << e.Message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftOut, PartialSpeech, ::testing::Values("directss", "sapi"));
+
+TEST_F(InstalledSpeech, LexiconDialogStoresItsWords)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg || dlg->objectName() != "LexiconDialog")
+            return;
+        auto* table = dlg->findChild<QTableWidget*>("Entries");
+        table->insertRow(0);
+        table->setItem(0, 0, new QTableWidgetItem("Tonwick"));
+        table->setItem(0, 1, new QTableWidgetItem("Tonn-wick"));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    answer.start(10);
+    QTimer::singleShot(30000, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    Control->LexiconDlg(nullptr);
+    QFile f(QString::fromStdString(Root) + "/windows/speech/lexicon.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "Tonwick\tTonn-wick\n");
+}

@@ -1,0 +1,160 @@
+// The engine without COM: the word list, the recorded modes, and capture of spoken texts.
+#include "speech/engine/Lexicon.h"
+#include "speech/engine/SpeechEngine.h"
+#include "speech/engine/SpeechModes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+uint32_t LE32(const QByteArray& b, int at)
+{
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+} // namespace
+
+TEST(Lexicon, ReplacesWholeWordsInAnyCase)
+{
+    const std::vector<LexiconEntry> list{{"Tonwick", "Tonn-wick"}, {"Straße", "Strasse"}, {"c++", "C plus plus"}};
+    struct Case {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"Tonwick liest.", "Tonn-wick liest."},
+        {"TONWICK und tonwick", "Tonn-wick und Tonn-wick"},
+        {"Tonwicks bleibt", "Tonwicks bleibt"},
+        {"Die Straße, die Straßenbahn", "Die Strasse, die Straßenbahn"},
+        {"in c++ geschrieben", "in C plus plus geschrieben"},
+        {"ohne Eintrag", "ohne Eintrag"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyLexicon(c.In, list), c.Out) << c.In;
+}
+
+TEST(Lexicon, SurvivesSavingAndLoading)
+{
+    QTemporaryDir dir;
+    std::string file = dir.filePath("lexicon.txt").toStdString();
+    SaveLexicon(file, {{"Öl", "Oel"}, {"SAPI", "Sapi"}});
+    std::vector<LexiconEntry> back = LoadLexicon(file);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].Word, "Öl");
+    EXPECT_EQ(back[1].Pronunciation, "Sapi");
+    EXPECT_TRUE(LoadLexicon(dir.filePath("none.txt").toStdString()).empty());
+}
+
+TEST(SpeechModes, RecordedModesKeepOrderAndStableIds)
+{
+    QTemporaryDir dir;
+    std::string file = dir.filePath("voices.txt").toStdString();
+    SaveRecordedModes(file, {{"de", "Deutsch (espeak-ng)", ""}, {"en", "English (espeak-ng)", ""}});
+    std::vector<SpeechMode> modes = LoadRecordedModes(file);
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0].Voice, "de");
+    EXPECT_EQ(modes[0].Name, "Deutsch (espeak-ng)");
+    EXPECT_EQ(modes[1].Name, "English (espeak-ng)");
+    EXPECT_EQ(modes[0].Id, ModeIdForVoice("de"));
+    EXPECT_NE(modes[0].Id, modes[1].Id);
+    // The id is a GUID's text without braces, the same on every machine.
+    EXPECT_EQ(modes[0].Id.size(), 36u);
+    EXPECT_EQ(modes[0].Id.find_first_of("{}"), std::string::npos);
+    EXPECT_EQ(modes[0].Id, QString::fromStdString(modes[0].Id).toUpper().toStdString());
+    EXPECT_TRUE(LoadRecordedModes(dir.filePath("none.txt").toStdString()).empty());
+}
+
+// Capture through the engine of the process.
+class EngineCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        setenv("TONWICK_SPEECH_CAPTURE", Dir.path().toUtf8().constData(), 1);
+        setenv("TONWICK_ROOT", Dir.filePath("root").toUtf8().constData(), 1);
+    }
+    void TearDown() override { unsetenv("TONWICK_SPEECH_CAPTURE"); }
+
+    QString Captured(int seq, const char* ext) const
+    {
+        return Dir.filePath(QString("%1-%2.%3").arg(getpid()).arg(seq, 4, 10, QChar('0')).arg(ext));
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(EngineCapture, WritesEveryTextExactlyWithItsAudioInOrder)
+{
+    SpeechEngine& engine = SpeechEngine::Shared();
+    ASSERT_TRUE(engine.HasVoice("de"));
+    ASSERT_TRUE(engine.HasVoice("en"));
+    EXPECT_FALSE(engine.HasVoice("kein-sprecher"));
+
+    std::string longText;
+    while (longText.size() <= 2100)
+        longText += "Dies ist ein langer Satz, der vorgelesen wird. ";
+    const std::vector<std::string> texts{"Grüße aus Köln: Äpfel, Öl und Übermut für 5 €.", longText, "Ende."};
+
+    int client = engine.NewClient();
+    std::mutex m;
+    std::vector<int> ended;
+    std::promise<void> last;
+    VoiceSettings voice;
+    voice.Voice = "de";
+    for (size_t i = 0; i < texts.size(); ++i)
+        engine.Speak(client, texts[i], voice, [&, i] {
+            std::lock_guard<std::mutex> g(m);
+            ended.push_back(static_cast<int>(i));
+            if (i + 1 == texts.size())
+                last.set_value();
+        });
+    ASSERT_EQ(last.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(ended, (std::vector<int>{0, 1, 2}));
+
+    // seq counts per process, whichever test spoke first in it.
+    int first = 0;
+    while (first < 1000 && !QFile::exists(Captured(first + 1, "txt")))
+        ++first;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        int seq = first + 1 + static_cast<int>(i);
+        EXPECT_EQ(ReadAll(Captured(seq, "txt")).toStdString(), texts[i]);
+        QByteArray wav = ReadAll(Captured(seq, "wav"));
+        ASSERT_GT(wav.size(), 44);
+        EXPECT_EQ(wav.left(4), "RIFF");
+        EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
+        EXPECT_EQ(LE32(wav, 40), uint32_t(wav.size() - 44)) << "data size of text " << i;
+        EXPECT_GT(LE32(wav, 40), 1000u) << "samples of text " << i;
+    }
+}
+
+TEST_F(EngineCapture, CancelDropsQueuedTextsAndTheirEnds)
+{
+    SpeechEngine& engine = SpeechEngine::Shared();
+    int client = engine.NewClient();
+    int other = engine.NewClient();
+    std::atomic<int> cancelledEnds{0};
+    std::promise<void> otherDone;
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "ein Wort nach dem anderen ";
+    for (int i = 0; i < 5; ++i)
+        engine.Speak(client, text, VoiceSettings{}, [&] { ++cancelledEnds; });
+    engine.Speak(other, "weiter", VoiceSettings{}, [&] { otherDone.set_value(); });
+    engine.Cancel(client);
+    int afterCancel = cancelledEnds;
+    ASSERT_EQ(otherDone.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(cancelledEnds, afterCancel);
+    EXPECT_LT(afterCancel, 5);
+}

@@ -1,0 +1,165 @@
+// The visual components as a form file builds them: label, picture, button, animation, layer.
+#include "ComponentsForm.h"
+#include "VclTestSupport.h"
+
+#include "vcl/Resources.h"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// 4 x 4 red with white at the bottom left (the transparent colour) and at the top right.
+QPixmap TestPicture()
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.setPixel(0, 3, qRgb(255, 255, 255));
+    img.setPixel(3, 0, qRgb(255, 255, 255));
+    return QPixmap::fromImage(img);
+}
+
+bool HasPixelNear(const QImage& img, QColor c)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 50 && std::abs(p.green() - c.green()) < 50 &&
+                std::abs(p.blue() - c.blue()) < 50)
+                return true;
+        }
+    return false;
+}
+
+class ComponentsTest : public VclTest {
+protected:
+    void SetUp() override
+    {
+        VclTest::SetUp();
+        RegisterPictureResource("TESTPIC", TestPicture);
+        form = std::make_unique<TComponentsForm>(nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        VclTest::TearDown();
+    }
+    std::unique_ptr<TComponentsForm> form;
+};
+
+} // namespace
+
+TEST_F(ComponentsTest, AnchorClickReportsTheHref)
+{
+    form->Show();
+    QTest::mouseClick(form->ui.HTMLabel1, Qt::LeftButton, {}, QPoint(10, 8));
+    form->ui.HTMLabel1->ClickAnchor("SAPIINSTALL");
+    EXPECT_EQ(form->Anchors, (std::vector<std::string>{"linktome", "SAPIINSTALL"}));
+}
+
+TEST_F(ComponentsTest, HtmlTextClearAndAddRenderTheNewLines)
+{
+    THTMLabel* label = form->ui.HTMLabel1;
+    label->HTMLText->Clear();
+    EXPECT_FALSE(label->text().contains("linktome"));
+    label->HTMLText->Add("<B>Warten Sie bitte,</B>");
+    label->HTMLText->Add("<IMG src=\"speak\"></IMG>bis die Seite geladen ist.");
+    EXPECT_TRUE(label->text().contains("<B>Warten Sie bitte,</B>"));
+    EXPECT_TRUE(label->text().contains("bis die Seite geladen ist."));
+    EXPECT_FALSE(label->text().contains("IMG", Qt::CaseInsensitive)); // draws nothing
+    EXPECT_EQ(label->HTMLTextString().toStdString(),
+              "<B>Warten Sie bitte,</B>\r\n<IMG src=\"speak\"></IMG>bis die Seite geladen ist.\r\n");
+}
+
+TEST_F(ComponentsTest, LinksAreDrawnInTheUrlColour)
+{
+    struct Case {
+        const char* name;
+        QColor drawn;
+        QColor absent;
+    };
+    const Case cases[] = {
+        {"clBlue", QColor(0, 0, 255), QColor(255, 0, 0)},
+        {"clRed", QColor(255, 0, 0), QColor(0, 0, 255)},
+    };
+    THTMLabel* label = form->ui.HTMLabel1;
+    label->HTMLText->SetText("<B><FONT face=\"Tahoma\"><A href=\"x\">HHHHHHHH</A></FONT></B>");
+    for (const Case& c : cases) {
+        label->SetURLColor(QString(c.name));
+        QImage img = label->grab().toImage();
+        EXPECT_TRUE(HasPixelNear(img, c.drawn)) << c.name;
+        EXPECT_FALSE(HasPixelNear(img, c.absent)) << c.name;
+    }
+}
+
+TEST_F(ComponentsTest, TransparentPictureLetsTheFormShowThrough)
+{
+    QPalette pal = form->palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    form->setPalette(pal);
+    form->setAutoFillBackground(true);
+    QImage img = form->grab().toImage();
+    const QPoint at = form->ui.Image1->pos(); // unscaled at the box's top left
+    EXPECT_EQ(img.pixelColor(at + QPoint(0, 3)), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(at + QPoint(3, 0)), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(at + QPoint(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(at + QPoint(5, 5)), QColor(Qt::green));
+}
+
+TEST_F(ComponentsTest, MissingPictureRaisesNamingIt)
+{
+    try {
+        form->ui.Image1->SetPicture("NOSUCHPIC");
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("NOSUCHPIC"), std::string::npos);
+    }
+}
+
+TEST_F(ComponentsTest, ButtonWithModalResultEndsTheModalForm)
+{
+    Watchdog watchdog;
+    WhenShown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
+              [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(form->Clicks, 1);
+    EXPECT_EQ(form->ui.Button1->Caption().toStdString(), "Ok");
+}
+
+TEST_F(ComponentsTest, LayeredFormSetsTheFormsOpacity)
+{
+    EXPECT_NEAR(form->windowOpacity(), 195 / 255.0, 0.005);
+    form->ui.LayeredForm1->SetAlpha(200);
+    EXPECT_NEAR(form->windowOpacity(), 200 / 255.0, 0.005);
+    EXPECT_FALSE(form->ui.LayeredForm1->isVisibleTo(form.get()));
+}
+
+TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
+{
+    TAnimate* animate = form->ui.Animate1;
+    ASSERT_TRUE(animate->Active());
+    QEventLoop loop;
+    int highest = 0, previous = animate->CurrentFrame();
+    bool wrapped = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        int frame = animate->CurrentFrame();
+        EXPECT_GE(frame, 1);
+        EXPECT_LE(frame, 5);
+        highest = std::max(highest, frame);
+        if (frame < previous)
+            wrapped = true;
+        previous = frame;
+        if (wrapped && highest == 5)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // watchdog: the checks below fail
+    loop.exec();
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(highest, 5);
+}
