@@ -4,11 +4,11 @@ function(tonwick_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # One CTest entry per test program: CTest passes a whole environment list only to plain tests.
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${T_ENV}"
-    TIMEOUT 900)
+  # Every test case runs in a process of its own. The environment travels through env(1) as the
+  # test's launcher: CTest's ENVIRONMENT property would keep only the first entry of a list here.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${T_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # tonwick_library(NAME [LIBS ...]): a static library of every .cpp/.h/.ui/.qrc in the calling folder.
