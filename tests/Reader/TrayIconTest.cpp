@@ -77,6 +77,12 @@ protected:
         RegisterReaderResources();
     }
 
+    static void TearDownTestSuite()
+    {
+        delete Session;
+        Session = nullptr;
+    }
+
     void SetUp() override
     {
         ASSERT_NE(Session, nullptr) << Problem;
