@@ -1,24 +1,11 @@
 #pragma once
 // The window shown when no speech engine is installed, with the download link.
-#include "base/AnsiString.h"
-#include "vcl/Forms.h"
+#include "LinkForm.h"
 
-class TButton;
-class THTMLabel;
-class TImage;
-
-class TFehlerMeldungTTS : public TForm {
+class TFehlerMeldungTTS : public TLinkForm {
     Q_OBJECT
 public:
     explicit TFehlerMeldungTTS(TComponent* Owner);
-
-    THTMLabel* HTMLabel1 = nullptr;
-    TImage* Image1 = nullptr;
-    TButton* Button1 = nullptr;
-
-public slots:
-    void HTMLabel1AnchorClick(QObject* Sender, AnsiString Anchor);
-    void Button1Click(QObject* Sender);
 };
 
 extern TFehlerMeldungTTS* FehlerMeldungTTS;

@@ -37,14 +37,13 @@ WindowCase Window(const char* name, const char* caption, std::vector<std::string
 {
     WindowCase c{name, [] { return new W(nullptr); }, [](TForm* f) { return static_cast<W*>(f)->HTMLabel1; },
                  nullptr, caption, std::move(addresses)};
-    if constexpr (requires(W w) { w.Button1; })
-        if (withButton)
-            c.button = [](TForm* f) { return static_cast<W*>(f)->Button1; };
+    if (withButton)
+        c.button = [](TForm* f) { return static_cast<W*>(f)->Button1; };
     return c;
 }
 
 const WindowCase Cases[] = {
-    Window<TInfo>("Info", "Info", {ProductHomePage}),
+    Window<TInfo>("Info", "Info", {ProductHomePage}, false),
     Window<TFehlerMeldungSAPI>("Sapi", "SAPI nicht installiert!", {SapiDownload}),
     Window<TFehlerMeldungTTS>("Tts", "TTS nicht installiert!", {TtsDownload}),
     Window<TFehlerMeldungAGENT>("Agent", "MS Agent nicht installiert!", {AgentDownload, AgentGermanDownload}),
@@ -90,11 +89,11 @@ TEST_P(WindowsTest, AnyAnchorOpensTheWindowsAddresses)
     EXPECT_EQ(opened, expected);
 }
 
-TEST_P(WindowsTest, OkEndsTheErrorWindowWithCancel)
+using ErrorWindowsTest = WindowsTest;
+
+TEST_P(ErrorWindowsTest, OkEndsTheErrorWindowWithCancel)
 {
     const WindowCase& c = GetParam();
-    if (!c.button)
-        GTEST_SKIP() << "the information window has no button";
     Watchdog watchdog;
     std::unique_ptr<TForm> window(c.create());
     TButton* ok = c.button(window.get());
@@ -105,6 +104,8 @@ TEST_P(WindowsTest, OkEndsTheErrorWindowWithCancel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsTest, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorWindowsTest, ::testing::ValuesIn(Cases + 1, std::end(Cases)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
