@@ -7,8 +7,6 @@
 #include "InstallChecks.h"
 #include "Fehler_agent_install.h"
 #include "Fehler_agents_install.h"
-#include "Fehler_sapi_install.h"
-#include "Fehler_tts_install.h"
 #include "agent/AgentServer.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
@@ -30,10 +28,7 @@ bool TReaderForm::LoadAgent()
 {
     if (!AgentInstalled())
         ShowMissingComponent(FehlerMeldungAGENT, *this);
-    if (!SapiInstalled())
-        ShowMissingComponent(FehlerMeldungSAPI, *this);
-    if (!TtsEngineInstalled())
-        ShowMissingComponent(FehlerMeldungTTS, *this);
+    CheckSpeechInstalled();
     if (!CharactersInstalled())
         ShowMissingComponent(FehlerMeldungAGENTS, *this);
 
@@ -74,11 +69,5 @@ void TReaderForm::SpeakWithAgent(AnsiString text)
     SpeechDone = false;
     Character->Speak(speech.get(), nullptr, &RequestID);
     speech.reset();
-
-    while (!SpeechDone) {
-        if (Closing)
-            return;
-        Sleep(50);
-        Application->ProcessMessages();
-    }
+    WaitForSpeechDone(50);
 }

@@ -3,9 +3,6 @@
 
 #include <memory>
 
-#include "InstallChecks.h"
-#include "Fehler_sapi_install.h"
-#include "Fehler_tts_install.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
 #include "com/BStr.h"
@@ -14,10 +11,7 @@
 
 bool TReaderForm::LoadDirectSS()
 {
-    if (!SapiInstalled())
-        ShowMissingComponent(FehlerMeldungSAPI, *this);
-    if (!TtsEngineInstalled())
-        ShowMissingComponent(FehlerMeldungTTS, *this);
+    CheckSpeechInstalled();
     if (SpeechControlLoaded)
         return true;
 
@@ -52,13 +46,7 @@ void TReaderForm::SpeakWithDirectSS(AnsiString text)
         SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())), &SysFreeString);
     SpeechControl->Speak(speech.get());
     speech.reset();
-
-    while (!SpeechDone) {
-        if (Closing)
-            return;
-        Sleep(50);
-        Application->ProcessMessages();
-    }
+    WaitForSpeechDone(50);
 }
 
 void TReaderForm::DirectSSAudioStop(QObject*, int, int)

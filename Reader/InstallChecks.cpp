@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include "InstallChecks.h"
+#include "Fehler_sapi_install.h"
+#include "Fehler_tts_install.h"
 #include "base/Environment.h"
 #include "base/Files.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
@@ -55,6 +58,14 @@ bool TReaderForm::TtsEngineInstalled()
     // A control of its own, destroyed again also when reading the count fails.
     std::unique_ptr<TDirectSS> control(new TDirectSS(this));
     return control->Get_ModeCount() > 0;
+}
+
+void TReaderForm::CheckSpeechInstalled()
+{
+    if (!SapiInstalled())
+        ShowMissingComponent(FehlerMeldungSAPI, *this);
+    if (!TtsEngineInstalled())
+        ShowMissingComponent(FehlerMeldungTTS, *this);
 }
 
 void TReaderForm::ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list, bool withoutExtension)

@@ -91,6 +91,9 @@ public:
 
     // Reading engine (ReadingEngine.cpp).
     void ReadText();
+    // Lets events run, a look every stepMs, until the speech in progress is done; false when the
+    // program closes meanwhile.
+    bool WaitForSpeechDone(DWORD stepMs);
     int ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement, bool all);
 
     // Speech through the speech control (DirectSSSpeech.cpp).
@@ -102,6 +105,8 @@ public:
     bool AgentInstalled();
     bool CharactersInstalled();
     bool TtsEngineInstalled();
+    // Shows the error window of each missing speech component: the speech system, then the engine.
+    void CheckSpeechInstalled();
     void ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list, bool withoutExtension);
 
     // The Agent character (AgentSpeech.cpp; unloading in AgentUnload.cpp).

@@ -46,14 +46,21 @@ void TReaderForm::ReadText()
 
     Application->ProcessMessages();
     Buffer = "";
-    while (!SpeechDone) {
-        if (Closing)
-            return;
-        Sleep(500);
-        Application->ProcessMessages();
-    }
+    if (!WaitForSpeechDone(500))
+        return;
 
     // An automation reading ends here, the program keeps serving.
     if (Source == rsAutomation)
         EndTimerTimer(nullptr);
+}
+
+bool TReaderForm::WaitForSpeechDone(DWORD stepMs)
+{
+    while (!SpeechDone) {
+        if (Closing)
+            return false;
+        Sleep(stepMs);
+        Application->ProcessMessages();
+    }
+    return true;
 }

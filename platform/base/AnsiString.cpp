@@ -8,7 +8,7 @@ AnsiString IntToStr(int value) { return std::to_string(value); }
 
 AnsiString IntToStr(int64_t value) { return std::to_string(value); }
 
-static int HexDigit(char c)
+int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';

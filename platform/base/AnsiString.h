@@ -13,6 +13,9 @@ AnsiString IntToStr(int64_t value);
 // Raises EConvertError for anything else and for numbers outside the 32-bit range.
 int StrToInt(const AnsiString& text);
 
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigit(char c);
+
 // Case mapping and comparison of the ASCII letters; other bytes stay as they are.
 AnsiString UpperCase(std::string_view text);
 AnsiString LowerCase(std::string_view text);

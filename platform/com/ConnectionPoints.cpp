@@ -6,29 +6,11 @@ namespace {
 
 // Enumerates a snapshot of items that are AddRef'ed interface pointers (or hold one).
 template <class Enum, class Item>
-class Enumerator final : public Enum {
+class Enumerator final : public TComObject<Enum> {
 public:
     explicit Enumerator(std::vector<Item> items, size_t pos = 0) : items_(std::move(items)), pos_(pos)
     {
         for (Item& i : items_) Ref(i)->AddRef();
-    }
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == Enum::uuid) {
-            *object = static_cast<Enum*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
     }
     STDMETHODIMP Next(ULONG count, Item* out, ULONG* fetched) override
     {
@@ -63,14 +45,13 @@ public:
     }
 
 private:
-    ~Enumerator()
+    ~Enumerator() override
     {
         for (Item& i : items_) Ref(i)->Release();
     }
     static IUnknown* Ref(const CONNECTDATA& d) { return d.pUnk; }
     static IUnknown* Ref(IConnectionPoint* p) { return p; }
 
-    ULONG refs_ = 1;
     std::vector<Item> items_;
     size_t pos_;
 };
@@ -85,27 +66,6 @@ TConnectionPoint::TConnectionPoint(IConnectionPointContainer* container, REFIID 
 TConnectionPoint::~TConnectionPoint()
 {
     for (CONNECTDATA& c : connections_) c.pUnk->Release();
-}
-
-STDMETHODIMP TConnectionPoint::QueryInterface(REFIID riid, void** object)
-{
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IConnectionPoint) {
-        *object = static_cast<IConnectionPoint*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) TConnectionPoint::AddRef() { return ++refs_; }
-
-STDMETHODIMP_(ULONG) TConnectionPoint::Release()
-{
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
 }
 
 STDMETHODIMP TConnectionPoint::GetConnectionInterface(IID* iid)

@@ -2,6 +2,7 @@
 // Connection points: how an object raises events on the sinks its clients connect.
 #include <vector>
 
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
 
 struct IConnectionPointContainer;
@@ -63,12 +64,9 @@ inline constexpr IID IID_IConnectionPointContainer = IConnectionPointContainer::
 // keeps it alive (it is reference counted like any object; create it with `new`, hold it in a
 // ComPtr) and calls Sinks() to raise an event. The container is not referenced (no cycle);
 // the server calls DetachContainer() before it goes.
-class TConnectionPoint final : public IConnectionPoint {
+class TConnectionPoint final : public TComObject<IConnectionPoint> {
 public:
     TConnectionPoint(IConnectionPointContainer* container, REFIID eventIid);
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     STDMETHOD(GetConnectionInterface)(IID* iid) override;
     STDMETHOD(GetConnectionPointContainer)(IConnectionPointContainer** out) override;
     // Accepts a sink that answers the event interface (CONNECT_E_CANNOTCONNECT otherwise).
@@ -84,8 +82,7 @@ public:
     void DetachContainer() { container_ = nullptr; }
 
 private:
-    ~TConnectionPoint();
-    ULONG refs_ = 1;
+    ~TConnectionPoint() override;
     IConnectionPointContainer* container_;
     IID iid_;
     DWORD nextCookie_ = 1;

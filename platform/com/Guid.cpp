@@ -26,14 +26,6 @@ AnsiString GUIDToString(const GUID& g)
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Reads `digits` hexadecimal digits at text[pos].
 bool ReadHex(std::string_view text, size_t pos, int digits, uint64_t& value)
 {

@@ -2,9 +2,9 @@
 #include "com/TypeLibObjects.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "com/ComApi.h"
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
 
 namespace {
@@ -22,30 +22,11 @@ struct FuncBlock {
     std::vector<TYPEDESC> inner;
 };
 
-class TypeInfoObject final : public ITypeInfo {
+class TypeInfoObject final : public TComObject<ITypeInfo> {
 public:
     TypeInfoObject(ITypeLib* lib, std::shared_ptr<const TlLibrary> data, int index)
         : lib_(lib), data_(std::move(data)), index_(index), type_(data_->types[index])
     {
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *object = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
     }
 
     STDMETHODIMP GetTypeAttr(TYPEATTR** out) override
@@ -216,13 +197,12 @@ public:
     STDMETHODIMP_(void) ReleaseVarDesc(void*) override {}
 
 private:
-    ~TypeInfoObject()
+    ~TypeInfoObject() override
     {
         for (FuncBlock* b : blocks_) delete b;
     }
     int BaseIndex() const { return type_.base == "IDispatch" ? -1 : data_->IndexOf(type_.base); }
 
-    std::atomic<ULONG> refs_{1};
     ComPtr<ITypeLib> lib_;
     std::shared_ptr<const TlLibrary> data_;
     int index_;
@@ -230,28 +210,9 @@ private:
     std::vector<FuncBlock*> blocks_;
 };
 
-class TypeLibObject final : public ITypeLib {
+class TypeLibObject final : public TComObject<ITypeLib> {
 public:
     explicit TypeLibObject(std::shared_ptr<const TlLibrary> data) : data_(std::move(data)) {}
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-            *object = static_cast<ITypeLib*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
 
     STDMETHODIMP_(UINT) GetTypeInfoCount() override { return UINT(data_->types.size()); }
     STDMETHODIMP GetTypeInfo(UINT index, ITypeInfo** info) override
@@ -312,8 +273,7 @@ public:
     STDMETHODIMP FindName(LPOLESTR, ULONG, ITypeInfo**, MEMBERID*, USHORT*) override { return E_NOTIMPL; }
 
 private:
-    ~TypeLibObject() = default;
-    std::atomic<ULONG> refs_{1};
+    ~TypeLibObject() override = default;
     std::shared_ptr<const TlLibrary> data_;
 };
 

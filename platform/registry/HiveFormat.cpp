@@ -114,17 +114,6 @@ struct LineReader {
     }
     bool AtEnd() const { return at == line.size(); }
 
-    static int Hex(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Escaped text up to the closing character.
     bool Text(char close, std::string& out)
     {
@@ -144,9 +133,9 @@ struct LineReader {
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
             case 'x': {
-                if (at + 2 > line.size() || Hex(line[at]) < 0 || Hex(line[at + 1]) < 0)
+                if (at + 2 > line.size() || HexDigit(line[at]) < 0 || HexDigit(line[at + 1]) < 0)
                     return false;
-                out += char(Hex(line[at]) * 16 + Hex(line[at + 1]));
+                out += char(HexDigit(line[at]) * 16 + HexDigit(line[at + 1]));
                 at += 2;
                 break;
             }
@@ -163,7 +152,7 @@ struct LineReader {
         size_t digits = 0;
         out = 0;
         while (at < line.size() && digits < maxDigits) {
-            int d = base == 16 ? Hex(line[at]) : (line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1);
+            int d = base == 16 ? HexDigit(line[at]) : (line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1);
             if (d < 0)
                 break;
             out = out * uint32_t(base) + uint32_t(d);
@@ -177,9 +166,9 @@ struct LineReader {
         if (AtEnd())
             return true;
         do {
-            if (at + 2 > line.size() || Hex(line[at]) < 0 || Hex(line[at + 1]) < 0)
+            if (at + 2 > line.size() || HexDigit(line[at]) < 0 || HexDigit(line[at + 1]) < 0)
                 return false;
-            out += char(Hex(line[at]) * 16 + Hex(line[at + 1]));
+            out += char(HexDigit(line[at]) * 16 + HexDigit(line[at + 1]));
             at += 2;
         } while (Eat(","));
         return true;

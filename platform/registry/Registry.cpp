@@ -68,6 +68,36 @@ LONG MissingKey(const HKEY__& key)
     return key.Path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
+// What a handle stands for, when it was opened with the access a call needs.
+LONG ResolveFor(HKEY key, DWORD access, HKEY__& out)
+{
+    if (!Resolve(key, out))
+        return ERROR_INVALID_HANDLE;
+    return (out.Access & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// Reads the handle's key: read(hive, key) gives the result, unless the key is gone.
+template <class F>
+LONG ReadKey(const HKEY__& k, F read)
+{
+    LONG rc = ERROR_FILE_NOT_FOUND;
+    StoreOf(k.Root).Read([&](const HiveData* hive) {
+        const RegKey* found = hive ? hive->Find(k.Path) : nullptr;
+        rc = found ? read(*hive, *found) : hive ? MissingKey(k) : ERROR_FILE_NOT_FOUND;
+    });
+    return rc;
+}
+
+// Changes the handle's key: change(hive, key, changed) gives the result, unless the key is gone.
+template <class F>
+LONG ModifyKey(const HKEY__& k, F change)
+{
+    return StoreOf(k.Root).Modify([&](HiveData& hive, bool& changed) -> LONG {
+        RegKey* found = hive.Find(k.Path);
+        return found ? change(hive, *found, changed) : MissingKey(k);
+    });
+}
+
 } // namespace
 
 AnsiString HiveFilePath(HKEY predefinedKey)
@@ -141,34 +171,26 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     HKEY__ k;
-    if (!Resolve(key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    LONG rc = ERROR_FILE_NOT_FOUND;
-    StoreOf(k.Root).Read([&](const HiveData* hive) {
-        const RegKey* found = hive ? hive->Find(k.Path) : nullptr;
-        if (!found) {
-            rc = hive ? MissingKey(k) : ERROR_FILE_NOT_FOUND;
-            return;
-        }
-        const RegValue* value = found->FindValue(Text(name));
+    if (LONG rc = ResolveFor(key, KEY_QUERY_VALUE, k); rc != ERROR_SUCCESS)
+        return rc;
+    return ReadKey(k, [&](const HiveData&, const RegKey& found) -> LONG {
+        const RegValue* value = found.FindValue(Text(name));
         if (!value)
-            return;
+            return ERROR_FILE_NOT_FOUND;
         std::string bytes = value->Data;
         if (IsStringType(value->Type))
             bytes.push_back('\0');
         if (type)
             *type = value->Type;
-        rc = ERROR_SUCCESS;
+        LONG rc = ERROR_SUCCESS;
         if (data && *size < bytes.size())
             rc = ERROR_MORE_DATA;
         else if (data)
             std::memcpy(data, bytes.data(), bytes.size());
         if (size)
             *size = DWORD(bytes.size());
+        return rc;
     });
-    return rc;
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size)
@@ -176,20 +198,15 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DW
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
     HKEY__ k;
-    if (!Resolve(key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE, k); rc != ERROR_SUCCESS)
+        return rc;
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     if (IsStringType(type))
         bytes = bytes.substr(0, bytes.find('\0'));
-    return StoreOf(k.Root).Modify([&](HiveData& hive, bool& changed) -> LONG {
-        RegKey* found = hive.Find(k.Path);
-        if (!found)
-            return MissingKey(k);
-        RegValue* value = found->FindValue(Text(name));
+    return ModifyKey(k, [&](HiveData&, RegKey& found, bool& changed) -> LONG {
+        RegValue* value = found.FindValue(Text(name));
         if (!value) {
-            found->Values.push_back(RegValue{Text(name), type, bytes});
+            found.Values.push_back(RegValue{Text(name), type, bytes});
             changed = true;
         } else if (value->Type != type || value->Data != bytes) {
             value->Type = type;
@@ -203,18 +220,13 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DW
 LONG RegDeleteValueA(HKEY key, const char* name)
 {
     HKEY__ k;
-    if (!Resolve(key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return StoreOf(k.Root).Modify([&](HiveData& hive, bool& changed) -> LONG {
-        RegKey* found = hive.Find(k.Path);
-        if (!found)
-            return MissingKey(k);
-        RegValue* value = found->FindValue(Text(name));
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE, k); rc != ERROR_SUCCESS)
+        return rc;
+    return ModifyKey(k, [&](HiveData&, RegKey& found, bool& changed) -> LONG {
+        RegValue* value = found.FindValue(Text(name));
         if (!value)
             return ERROR_FILE_NOT_FOUND;
-        found->Values.erase(found->Values.begin() + (value - found->Values.data()));
+        found.Values.erase(found.Values.begin() + (value - found.Values.data()));
         changed = true;
         return ERROR_SUCCESS;
     });
@@ -223,14 +235,10 @@ LONG RegDeleteValueA(HKEY key, const char* name)
 LONG RegDeleteTreeA(HKEY key, const char* subKey)
 {
     HKEY__ k;
-    if (!Resolve(key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE, k); rc != ERROR_SUCCESS)
+        return rc;
     AnsiString path = JoinKeyPath(k.Path, Text(subKey));
-    return StoreOf(k.Root).Modify([&](HiveData& hive, bool& changed) -> LONG {
-        if (!hive.Find(k.Path))
-            return MissingKey(k);
+    return ModifyKey(k, [&](HiveData& hive, RegKey&, bool& changed) -> LONG {
         if (!hive.Find(path))
             return ERROR_FILE_NOT_FOUND;
         hive.DeleteTree(path);
@@ -244,29 +252,19 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* size)
     if (!name || !size)
         return ERROR_INVALID_PARAMETER;
     HKEY__ k;
-    if (!Resolve(key, k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    LONG rc = ERROR_NO_MORE_ITEMS;
-    StoreOf(k.Root).Read([&](const HiveData* hive) {
-        if (!hive || !hive->Find(k.Path)) {
-            rc = hive ? MissingKey(k) : ERROR_FILE_NOT_FOUND;
-            return;
-        }
-        std::vector<AnsiString> names = hive->SubKeyNames(k.Path);
+    if (LONG rc = ResolveFor(key, KEY_ENUMERATE_SUB_KEYS, k); rc != ERROR_SUCCESS)
+        return rc;
+    return ReadKey(k, [&](const HiveData& hive, const RegKey&) -> LONG {
+        std::vector<AnsiString> names = hive.SubKeyNames(k.Path);
         if (index >= names.size())
-            return;
+            return ERROR_NO_MORE_ITEMS;
         const AnsiString& found = names[index];
-        if (*size <= found.size()) {
-            rc = ERROR_MORE_DATA;
-            return;
-        }
+        if (*size <= found.size())
+            return ERROR_MORE_DATA;
         std::memcpy(name, found.c_str(), found.size() + 1);
         *size = DWORD(found.size());
-        rc = ERROR_SUCCESS;
+        return ERROR_SUCCESS;
     });
-    return rc;
 }
 
 LONG RegCloseKey(HKEY key)

@@ -1,37 +1,17 @@
 #include "vcl/OleCtrls.h"
 
 #include "com/ComApi.h"
+#include "com/ComObject.h"
 #include "com/ConnectionPoints.h"
 #include "com/OleError.h"
 
-#include <atomic>
 #include <cstring>
 
 // The sink the control raises its events on; it forwards them to its TOleControl until that goes.
-class TOleControlEventSink final : public IDispatch {
+class TOleControlEventSink final : public TComObject<IDispatch> {
 public:
     TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), EventIid(eventIid) {}
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == EventIid) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++Refs; }
-    STDMETHOD_(ULONG, Release)() override
-    {
-        ULONG left = --Refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     STDMETHOD(GetTypeInfoCount)(UINT* count) override
     {
         if (count)
@@ -58,8 +38,8 @@ public:
     TOleControl* Owner;
 
 private:
-    ~TOleControlEventSink() = default;
-    std::atomic<ULONG> Refs{1};
+    ~TOleControlEventSink() override = default;
+    bool Answers(REFIID riid) const override { return riid == IID_IDispatch || riid == EventIid; }
     IID EventIid;
 };
 
@@ -137,7 +117,7 @@ void TOleControl::RaiseCallError(DISPID id, const char* action, HRESULT hr, cons
     throw EOleSysError(what + SysErrorMessage(hr), hr);
 }
 
-int TOleControl::GetIntegerProp(DISPID id)
+VARIANT TOleControl::GetPropAs(DISPID id, VARTYPE type)
 {
     VARIANT r, v;
     VariantInit(&r);
@@ -145,11 +125,24 @@ int TOleControl::GetIntegerProp(DISPID id)
     AnsiString error;
     HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
     if (SUCCEEDED(hr))
-        hr = VariantChangeType(&v, &r, 0, VT_I4);
+        hr = VariantChangeType(&v, &r, 0, type);
     VariantClear(&r);
     if (FAILED(hr))
         RaiseCallError(id, "lesen", hr, error);
-    return v.lVal;
+    return v;
+}
+
+void TOleControl::SetProp(DISPID id, const VARIANT& value)
+{
+    AnsiString error;
+    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, {value}, nullptr, error);
+    if (FAILED(hr))
+        RaiseCallError(id, "setzen", hr, error);
+}
+
+int TOleControl::GetIntegerProp(DISPID id)
+{
+    return GetPropAs(id, VT_I4).lVal;
 }
 
 void TOleControl::SetIntegerProp(DISPID id, int value)
@@ -158,25 +151,12 @@ void TOleControl::SetIntegerProp(DISPID id, int value)
     VariantInit(&v);
     v.vt = VT_I4;
     v.lVal = value;
-    AnsiString error;
-    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, {v}, nullptr, error);
-    if (FAILED(hr))
-        RaiseCallError(id, "setzen", hr, error);
+    SetProp(id, v);
 }
 
 SHORT TOleControl::GetSmallintProp(DISPID id)
 {
-    VARIANT r, v;
-    VariantInit(&r);
-    VariantInit(&v);
-    AnsiString error;
-    HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
-    if (SUCCEEDED(hr))
-        hr = VariantChangeType(&v, &r, 0, VT_I2);
-    VariantClear(&r);
-    if (FAILED(hr))
-        RaiseCallError(id, "lesen", hr, error);
-    return v.iVal;
+    return GetPropAs(id, VT_I2).iVal;
 }
 
 void TOleControl::SetSmallintProp(DISPID id, SHORT value)
@@ -185,24 +165,12 @@ void TOleControl::SetSmallintProp(DISPID id, SHORT value)
     VariantInit(&v);
     v.vt = VT_I2;
     v.iVal = value;
-    AnsiString error;
-    HRESULT hr = Call(id, DISPATCH_PROPERTYPUT, {v}, nullptr, error);
-    if (FAILED(hr))
-        RaiseCallError(id, "setzen", hr, error);
+    SetProp(id, v);
 }
 
 WideString TOleControl::GetWideStringProp(DISPID id)
 {
-    VARIANT r, v;
-    VariantInit(&r);
-    VariantInit(&v);
-    AnsiString error;
-    HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
-    if (SUCCEEDED(hr))
-        hr = VariantChangeType(&v, &r, 0, VT_BSTR);
-    VariantClear(&r);
-    if (FAILED(hr))
-        RaiseCallError(id, "lesen", hr, error);
+    VARIANT v = GetPropAs(id, VT_BSTR);
     WideString s = v.bstrVal ? WideString(v.bstrVal, SysStringLen(v.bstrVal)) : WideString();
     VariantClear(&v);
     return s;

@@ -53,6 +53,9 @@ protected:
 private:
     friend class TOleControlEventSink;
     HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result, AnsiString& error);
+    // Reads a property converted to `type` (the caller clears the result); writes one.
+    VARIANT GetPropAs(DISPID id, VARTYPE type);
+    void SetProp(DISPID id, const VARIANT& value);
     [[noreturn]] void RaiseCallError(DISPID id, const char* action, HRESULT hr, const AnsiString& description);
 
     AnsiString FClassName;

@@ -3,7 +3,9 @@
 #include "Reader1.h"
 #include "ReaderResources.h"
 
+#include "E2eSupport.h"
 #include "TraySession.h"
+#include "WaitUntil.h"
 
 #include "registry/Registry.h"
 #include "settings/AgentSettings.h"
@@ -18,25 +20,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// The programs lie beside this test program; TONWICK_BIN_DIR names that folder when it is set.
-void UseOwnFolderAsBinDir()
-{
-    if (std::getenv("TONWICK_BIN_DIR"))
-        return;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    setenv("TONWICK_BIN_DIR", self.substr(0, self.rfind('/')).c_str(), 1);
-}
 
 constexpr int Patience = 20000; // ms; only a broken test waits that long
 
@@ -45,17 +35,9 @@ void Pump()
     Application->ProcessMessages();
 }
 
-template <class F>
-bool PumpUntil(F done)
+bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntil(done, Patience, Pump, 10);
 }
 
 class ReaderTrayTest : public ::testing::Test {
@@ -63,13 +45,9 @@ protected:
     static void SetUpTestSuite()
     {
         UseOwnFolderAsBinDir();
-        try {
-            Session = new TraySession();
-        } catch (const std::exception& e) {
-            Problem = e.what();
+        Session = TraySession::StartEntered(Problem);
+        if (!Session)
             return;
-        }
-        Session->Enter();
         static int argc = 1;
         static char name[] = "reader_tray_test";
         static char* argv[] = {name, nullptr};
@@ -79,8 +57,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        delete Session;
-        Session = nullptr;
+        Session.reset();
     }
 
     void SetUp() override
@@ -114,13 +91,13 @@ protected:
         ReaderForm = nullptr;
     }
 
-    static TraySession* Session;
+    static std::unique_ptr<TraySession> Session;
     static std::string Problem;
     QTemporaryDir Dir;
     QTimer Guard;
 };
 
-TraySession* ReaderTrayTest::Session = nullptr;
+std::unique_ptr<TraySession> ReaderTrayTest::Session;
 std::string ReaderTrayTest::Problem;
 
 TEST_F(ReaderTrayTest, IconShowsTipAndRightClickOpensTheMenu)

@@ -1,6 +1,8 @@
 // A small in-process server module: the class TestCalc with its dual interface ITestCalc.
 #include "TestServer.h"
 
+#include "com/ComObject.h"
+
 #include <atomic>
 
 namespace {
@@ -9,28 +11,9 @@ std::atomic<int> liveObjects{0};
 
 AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
 
-class TestCalc final : public ITestCalc {
+class TestCalc final : public TComObject<ITestCalc, IDispatch> {
 public:
     TestCalc() { ++liveObjects; }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == ITestCalc::uuid) {
-            *object = static_cast<ITestCalc*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
 
     STDMETHODIMP GetTypeInfoCount(UINT* count) override
     {
@@ -108,7 +91,7 @@ public:
     }
 
 private:
-    ~TestCalc()
+    ~TestCalc() override
     {
         SysFreeString(name_);
         --liveObjects;
@@ -121,7 +104,6 @@ private:
         return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(ITestCalc::uuid, info);
     }
 
-    std::atomic<ULONG> refs_{1};
     BSTR name_ = nullptr;
     VARIANT_BOOL enabled_ = VARIANT_FALSE;
     LONG stored_ = 0;

@@ -1,74 +1,23 @@
 // The real reading program on a fresh emulated machine with speech capture, on a desktop with a
 // notification area: what it speaks, and that it ends by itself or when the user stops it.
-#include "TraySession.h"
+#include "E2eSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <chrono>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int Patience = 90000; // ms; only a broken program takes that long
 
-class ReaderRun : public ::testing::Test {
+class ReaderRun : public ReaderProgramTest {
 protected:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "e2e_reader_speech_test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication* app = new QCoreApplication(argc, argv);
-        (void)app;
-        try {
-            Session = std::make_unique<TraySession>();
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
-        Session->Enter();
-        ASSERT_TRUE(Dir.isValid());
-        Root = Dir.path() + "/root";
-        Capture = Dir.path() + "/capture";
-        QDir().mkpath(Capture);
-        QDir().mkpath(Dir.path() + "/temp");
-        QProcess setup;
-        setup.start(Bin() + "/tonwick-setup", {"--root", Root});
-        ASSERT_TRUE(setup.waitForFinished(60000)) << "tonwick-setup did not end";
-        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (Reader.state() != QProcess::NotRunning) {
-            Reader.kill();
-            Reader.waitForFinished();
-        }
-    }
-
-    static QString Bin() { return qEnvironmentVariable("TONWICK_BIN_DIR"); }
-
-    void StartReader(const QStringList& arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TONWICK_ROOT", Root);
-        env.insert("TONWICK_SPEECH_CAPTURE", Capture);
-        env.insert("TEMP", Dir.path() + "/temp");
-        Reader.setProcessEnvironment(env);
-        Reader.setProcessChannelMode(QProcess::ForwardedChannels);
-        Reader.start(Bin() + "/reader", arguments);
-        ASSERT_TRUE(Reader.waitForStarted(10000));
-    }
-
     // The texts the engine received, in order.
     std::vector<std::string> Spoken() const
     {
@@ -80,23 +29,6 @@ protected:
         }
         return texts;
     }
-
-    template <class F>
-    bool WaitFor(F done, int milliseconds = Patience)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-
-    std::unique_ptr<TraySession> Session;
-    QTemporaryDir Dir;
-    QString Root, Capture;
-    QProcess Reader;
 };
 
 std::string Letters(std::size_t count)
@@ -132,20 +64,14 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
     StartReader({"-d", QString::fromStdString(text)});
     std::string icon = Session->WaitForIcon("Tonwick", Patience);
     ASSERT_FALSE(icon.empty()) << "no icon in the notification area";
-    ASSERT_TRUE(WaitFor([&] { return !Spoken().empty(); })) << "the reading did not start";
+    ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the reading did not start";
 
     ASSERT_TRUE(Session->Click(icon, 3));
     // The menu is the reader's only visible window (the main form is hidden); "Beenden" is the
     // last of its four items.
     std::string menu;
-    ASSERT_TRUE(WaitFor([&] {
-        auto found = Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()),
-                                        "--class", "^reader$"});
-        if (!found || found->empty())
-            return false;
-        menu = found->substr(0, found->find('\n'));
-        return true;
-    })) << "the icon's menu did not open";
+    ASSERT_TRUE(WaitUntil([&] { return !(menu = FindReaderWindow({"--class", "^reader$"})).empty(); }, Patience))
+        << "the icon's menu did not open";
     auto geometry = Session->Xdotool({"getwindowgeometry", "--shell", menu});
     ASSERT_TRUE(geometry);
     int width = 0, height = 0;

@@ -3,6 +3,7 @@
 #include "shell/ShellApi.h"
 
 #include "TraySession.h"
+#include "WaitUntil.h"
 
 #include "vcl/Forms.h"
 #include "vcl/Resources.h"
@@ -13,10 +14,9 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -42,30 +42,18 @@ void Pump()
 }
 
 // Pumps until done() holds; false when it does not within the patience.
-template <class F>
-bool PumpUntil(F done)
+bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntil(done, Patience, Pump, 10);
 }
 
 class TrayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        try {
-            Session = new TraySession();
-        } catch (const std::exception& e) {
-            Problem = e.what();
+        Session = TraySession::StartEntered(Problem);
+        if (!Session)
             return;
-        }
-        Session->Enter();
         static int argc = 1;
         static char name[] = "tw_shell_tray_test";
         static char* argv[] = {name, nullptr};
@@ -82,8 +70,7 @@ protected:
         // The application first: it is connected to the session's display and bus.
         delete App;
         App = nullptr;
-        delete Session;
-        Session = nullptr;
+        Session.reset();
     }
 
     void SetUp() override
@@ -108,13 +95,13 @@ protected:
         return data;
     }
 
-    static TraySession* Session;
+    static std::unique_ptr<TraySession> Session;
     static TVclApplication* App;
     static std::string Problem;
     std::unique_ptr<CallbackForm> Form;
 };
 
-TraySession* TrayTest::Session = nullptr;
+std::unique_ptr<TraySession> TrayTest::Session;
 TVclApplication* TrayTest::App = nullptr;
 std::string TrayTest::Problem;
 

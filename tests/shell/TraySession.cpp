@@ -1,4 +1,5 @@
 #include "TraySession.h"
+#include "WaitUntil.h"
 
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -222,6 +222,19 @@ std::optional<std::string> TraySession::Xdotool(const std::vector<std::string>& 
     return text;
 }
 
+std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem)
+{
+    std::unique_ptr<TraySession> session;
+    try {
+        session = std::make_unique<TraySession>();
+    } catch (const std::exception& e) {
+        problem = e.what();
+        return nullptr;
+    }
+    session->Enter();
+    return session;
+}
+
 std::string TraySession::FindIcon(const std::string& tip) const
 {
     const auto found = Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(FHost),
@@ -234,30 +247,15 @@ std::string TraySession::FindIcon(const std::string& tip) const
 std::string TraySession::WaitForIcon(const std::string& tip, int timeoutMs,
                                      const std::function<void()>& pump) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        if (pump)
-            pump();
-        const std::string window = FindIcon(tip);
-        if (!window.empty() || Clock::now() > deadline)
-            return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::string window;
+    WaitUntil([&] { return !(window = FindIcon(tip)).empty(); }, timeoutMs, pump);
+    return window;
 }
 
 bool TraySession::WaitForNoIcon(const std::string& tip, int timeoutMs,
                                 const std::function<void()>& pump) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        if (pump)
-            pump();
-        if (FindIcon(tip).empty())
-            return true;
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return WaitUntil([&] { return FindIcon(tip).empty(); }, timeoutMs, pump);
 }
 
 bool TraySession::Click(const std::string& window, int button) const

@@ -4,6 +4,7 @@
 // DBUS_SESSION_BUS_ADDRESS put their icons into it; the test finds an icon by its tip and clicks
 // it with xdotool. Being private, a session never meets the icons or bus names of other tests.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -17,6 +18,10 @@ public:
     ~TraySession();
     TraySession(const TraySession&) = delete;
     TraySession& operator=(const TraySession&) = delete;
+
+    // A new session, already entered (see Enter); null when it could not be started, with what
+    // failed in problem.
+    static std::unique_ptr<TraySession> StartEntered(std::string& problem);
 
     const std::string& Display() const { return FDisplay; }       // ":N"
     const std::string& BusAddress() const { return FBusAddress; }
