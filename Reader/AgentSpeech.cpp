@@ -2,27 +2,13 @@
 // after the other with the voice tags in front.
 #include "Reader1.h"
 
-#include <memory>
-
 #include "InstallChecks.h"
 #include "Fehler_agent_install.h"
 #include "Fehler_agents_install.h"
 #include "agent/AgentServer.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
-#include "com/BStr.h"
-
-namespace {
-
-using BstrHolder = std::unique_ptr<OLECHAR, decltype(&SysFreeString)>;
-
-BstrHolder MakeBstr(const AnsiString& text)
-{
-    std::u16string wide = AnsiToWide(std::string_view(text.c_str()));
-    return BstrHolder(SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())), &SysFreeString);
-}
-
-} // namespace
+#include "SpeechText.h"
 
 bool TReaderForm::LoadAgent()
 {
@@ -60,12 +46,12 @@ void TReaderForm::SpeakWithAgent(AnsiString text)
     if (!visible)
         Character->Show(FALSE, &RequestID);
     {
-        BstrHolder animation = MakeBstr("ReadContinued");
+        BstrHolder animation = ChunkToBstr("ReadContinued");
         Character->Play(animation.get(), &RequestID);
     }
 
     // The whole composed text reaches the character, however long.
-    BstrHolder speech = MakeBstr(composed);
+    BstrHolder speech = ChunkToBstr(composed);
     SpeechDone = false;
     Character->Speak(speech.get(), nullptr, &RequestID);
     speech.reset();

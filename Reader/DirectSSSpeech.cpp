@@ -1,11 +1,9 @@
 // Speaking through the speech control, when the character is switched off.
 #include "Reader1.h"
 
-#include <memory>
-
 #include "base/Environment.h"
 #include "com/ComApi.h"
-#include "com/BStr.h"
+#include "SpeechText.h"
 #include "settings/AgentSettings.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 
@@ -41,9 +39,7 @@ void TReaderForm::SpeakWithDirectSS(AnsiString text)
         return;
     SpeechDone = false;
     // The whole chunk reaches the control, however long; a zero character ends the text.
-    std::u16string wide = AnsiToWide(std::string_view(text.c_str()));
-    std::unique_ptr<OLECHAR, decltype(&SysFreeString)> speech(
-        SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())), &SysFreeString);
+    BstrHolder speech = ChunkToBstr(text);
     SpeechControl->Speak(speech.get());
     speech.reset();
     WaitForSpeechDone(50);

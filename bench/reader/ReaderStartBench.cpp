@@ -6,7 +6,7 @@
 #include "ReaderResources.h"
 #include "TextChunks.h"
 #include "base/CommandLine.h"
-#include "com/BStr.h"
+#include "SpeechText.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/VclApplication.h"
 
@@ -45,10 +45,8 @@ double PrepareFirstChunk(TReaderForm& form)
     form.SpeechControlLoaded = form.LoadDirectSS();
     AnsiString buffer = Text;
     ReplaceAll(buffer, "|", " ", true);
-    std::u16string wide = AnsiToWide(buffer);
-    BSTR speech = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    BstrHolder speech = ChunkToBstr(buffer);
     const Clock::time_point end = Clock::now();
-    SysFreeString(speech);
     return Ms(start, end);
 }
 

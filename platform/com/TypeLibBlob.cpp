@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/AnsiString.h"
 #include "base/SysUtils.h"
 #include "com/TypeLibModel.h"
 
@@ -9,11 +10,7 @@ AnsiString TypeLibMagic()
 {
     // Built at run time, so that this code's own file never holds the magic and is never
     // mistaken for a file embedding a library.
-    const char upper[] = "TONWICK-TYPELIB-1";
-    AnsiString magic = "\x7F";
-    for (const char* p = upper; *p; ++p) magic += char(std::tolower(static_cast<unsigned char>(*p)));
-    magic += '\n';
-    return magic;
+    return "\x7F" + LowerCase("TONWICK-TYPELIB-1") + "\n";
 }
 
 AnsiString MakeTypeLibBlob(std::string_view description)
