@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Files.h"
+#include "base/Trace.h"
 #include "com/ClassesKeys.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
@@ -42,12 +43,12 @@ DllGetClassObjectFunc LoadModule(const AnsiString& path)
     if (it != modules.end()) return it->second;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "COM: cannot load %s: %s\n", path.c_str(), dlerror());
+        TW_WARN(com, "cannot load %s: %s", path.c_str(), dlerror());
         return nullptr;
     }
     auto entry = reinterpret_cast<DllGetClassObjectFunc>(dlsym(handle, "DllGetClassObject"));
     if (!entry) {
-        std::fprintf(stderr, "COM: %s exports no DllGetClassObject\n", path.c_str());
+        TW_WARN(com, "%s exports no DllGetClassObject", path.c_str());
         dlclose(handle);
         return nullptr;
     }

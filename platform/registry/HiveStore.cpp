@@ -1,4 +1,5 @@
 #include "registry/HiveStore.h"
+#include "base/Trace.h"
 
 #include "registry/Registry.h"
 
@@ -86,7 +87,7 @@ void HiveStore::Refresh(bool force)
         return;
     }
     data.reset();
-    std::fprintf(stderr, "tonwick registry: %s: %s; its keys count as missing and it is not written\n",
+    TW_WARN(registry, "%s: %s; its keys count as missing and it is not written",
                  file.c_str(), error.c_str());
 }
 

@@ -1,3 +1,4 @@
+#include "base/Trace.h"
 #include "vcl/AppEvnts.h"
 #include "vcl/Forms.h"
 
@@ -152,9 +153,9 @@ void TApplication::HandleException(QObject* Sender)
             try {
                 emit relay->OnException(Sender, E);
             } catch (const std::exception& inner) {
-                std::fprintf(stderr, "OnException: %s\n", inner.what());
+                TW_WARN(vcl, "OnException: %s", inner.what());
             } catch (...) {
-                std::fprintf(stderr, "OnException: unbekannte Ausnahme\n");
+                TW_WARN(vcl, "OnException: unbekannte Ausnahme");
             }
         }
         if (!relayed)

@@ -1,7 +1,7 @@
 #include "vcl/VclApplication.h"
 #include "vcl/Forms.h"
 
-#include <cstdio>
+#include "base/Trace.h"
 
 TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -16,9 +16,9 @@ bool TVclApplication::notify(QObject* receiver, QEvent* event)
             try {
                 throw;
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s\n", e.what());
+                TW_WARN(vcl, "%s", e.what());
             } catch (...) {
-                std::fprintf(stderr, "Unbekannte Ausnahme\n");
+                TW_WARN(vcl, "Unbekannte Ausnahme");
             }
         }
         return false;
