@@ -1,0 +1,19 @@
+#pragma once
+// Modules loaded by file name at run time.
+#include "base/WinTypes.h"
+
+typedef HINSTANCE HMODULE;
+typedef intptr_t (*FARPROC)();
+
+// A name without a folder is searched for as Windows does: in the program's folder, then in the
+// machine's windows/system and windows/ folders, then along the loader's own search path. Names
+// match regardless of case, and "x.dll" is also found as the shared object "x.so". A name with a
+// folder is loaded from that folder only. nullptr when no file is found or it cannot be loaded;
+// the reason goes to the "library" debug channel.
+HMODULE LoadLibraryA(LPCSTR fileName);
+
+// The export of that name; nullptr when the module has none.
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+
+// Drops one load of the module; it is unloaded with its last one.
+BOOL FreeLibrary(HMODULE module);

@@ -1,0 +1,45 @@
+// The export ParsePDF: the only symbol the module shows.
+#include "p2tdll/ParsePdf.h"
+
+#include "base/Files.h"
+#include "base/Trace.h"
+#include "p2tdll/AtomicFile.h"
+#include "p2tdll/ConversionError.h"
+#include "p2tdll/PdfDocument.h"
+
+#include <type_traits>
+
+namespace {
+
+void Convert(const std::string& pdf, const std::string& txt)
+{
+    PdfDocument document(pdf);
+    AtomicFile out(txt);
+    const int pages = document.PageCount();
+    for (int i = 0; i < pages; ++i)
+        out.Write(document.PageText(i));
+    out.Commit();
+    TW_TRACE(pdf, "%s: %d pages written to %s", pdf.c_str(), pages, txt.c_str());
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t ParsePDF(const char* pdf, const char* txt)
+{
+    const std::string in = ToPosixPath(pdf ? pdf : ""), out = ToPosixPath(txt ? txt : "");
+    try {
+        Convert(in, out);
+        return ppConverted;
+    } catch (const ConversionError& e) {
+        TW_TRACE(pdf, "%s", e.what());
+        return e.Result;
+    } catch (const std::exception& e) {
+        TW_TRACE(pdf, "converting %s into %s failed: %s", in.c_str(), out.c_str(), e.what());
+    } catch (...) {
+        TW_TRACE(pdf, "converting %s into %s failed", in.c_str(), out.c_str());
+    }
+    return ppConversionFailed;
+}
+
+// The caller's declaration and this definition must agree.
+static_assert(std::is_same_v<decltype(&ParsePDF), ParsePdfProc>);
