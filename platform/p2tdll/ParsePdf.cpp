@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 #include "p2tdll/AtomicFile.h"
 #include "p2tdll/ConversionError.h"
+#include "p2tdll/PageTexts.h"
 #include "p2tdll/PdfDocument.h"
 
 #include <type_traits>
@@ -13,13 +14,13 @@ namespace {
 
 void Convert(const std::string& pdf, const std::string& txt)
 {
-    PdfDocument document(pdf);
+    const std::vector<char> data = ReadPdfFile(pdf);
+    const std::vector<std::string> pages = PageTexts(data, pdf);
     AtomicFile out(txt);
-    const int pages = document.PageCount();
-    for (int i = 0; i < pages; ++i)
-        out.Write(document.PageText(i));
+    for (const std::string& page : pages)
+        out.Write(page);
     out.Commit();
-    TW_TRACE(pdf, "%s: %d pages written to %s", pdf.c_str(), pages, txt.c_str());
+    TW_TRACE(pdf, "%s: %zu pages written to %s", pdf.c_str(), pages.size(), txt.c_str());
 }
 
 } // namespace

@@ -32,7 +32,9 @@ std::string ErrnoText(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
-std::vector<char> ReadFile(const std::string& path)
+} // namespace
+
+std::vector<char> ReadPdfFile(const std::string& path)
 {
     if (path.empty())
         throw ConversionError(ppFileNotFound, "no PDF document given");
@@ -73,12 +75,10 @@ std::vector<char> ReadFile(const std::string& path)
     return data;
 }
 
-} // namespace
-
-PdfDocument::PdfDocument(const std::string& path) : path_(path), data_(ReadFile(path))
+PdfDocument::PdfDocument(const std::vector<char>& data, const std::string& path) : path_(path)
 {
     RoutePopplerMessages();
-    doc_.reset(poppler::document::load_from_raw_data(data_.data(), int(data_.size())));
+    doc_.reset(poppler::document::load_from_raw_data(data.data(), int(data.size())));
     if (!doc_)
         throw ConversionError(ppCannotOpen, path + " is no PDF document that can be opened");
     // A locked document answers nothing else: poppler crashes when asked for its pages.

@@ -1,16 +1,21 @@
 #pragma once
-// A PDF document read into memory and opened with poppler.
+// A PDF document read into memory and opened with poppler. One document serves one thread.
 #include <poppler/cpp/poppler-document.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+// The bytes of the file. Raises ConversionError: ppFileNotFound when there is no such file,
+// ppCannotOpen when it cannot be read.
+std::vector<char> ReadPdfFile(const std::string& path);
+
 class PdfDocument {
 public:
-    // Raises ConversionError: ppFileNotFound when there is no such file, ppCannotOpen when it
-    // cannot be read or is no PDF document that poppler can open without a password.
-    explicit PdfDocument(const std::string& path);
+    // The document in data, which must outlive it; path names it in messages. Raises
+    // ConversionError(ppCannotOpen) for data that is no PDF document that poppler can open
+    // without a password.
+    PdfDocument(const std::vector<char>& data, const std::string& path);
     ~PdfDocument();
 
     int PageCount() const;
@@ -20,6 +25,5 @@ public:
 
 private:
     std::string path_;
-    std::vector<char> data_; // poppler reads from here: it outlives doc_
     std::unique_ptr<poppler::document> doc_;
 };

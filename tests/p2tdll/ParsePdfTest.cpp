@@ -80,6 +80,13 @@ TEST_F(ParsePdfTest, DocumentsBecomeTheirTextPageByPageInReadingOrder)
     const std::vector<std::string> left = Lines("Links Zeile", 12), right = Lines("Rechts Zeile", 12);
     std::vector<std::string> columns = left;
     columns.insert(columns.end(), right.begin(), right.end());
+    // Enough pages for the conversion to share them out between threads.
+    std::vector<PdfPage> many;
+    std::vector<std::vector<std::string>> manyTexts;
+    for (int i = 1; i <= 60; ++i) {
+        manyTexts.push_back({"Seite " + std::to_string(i), "Ende der Seite " + std::to_string(i)});
+        many.push_back(ColumnPage(manyTexts.back()));
+    }
     const Case cases[] = {
         {"a letter",
          {ColumnPage({"Sehr geehrte Damen und Herren,", "anbei die Unterlagen.", "Mit freundlichen Gruessen"})},
@@ -87,6 +94,7 @@ TEST_F(ParsePdfTest, DocumentsBecomeTheirTextPageByPageInReadingOrder)
         {"pages in order, an empty page keeps its place",
          {ColumnPage({"Seite eins"}), ColumnPage({}), ColumnPage({"Seite drei"}), ColumnPage({"Seite vier"})},
          {{"Seite eins"}, {}, {"Seite drei"}, {"Seite vier"}}},
+        {"many pages in order", many, manyTexts},
         {"umlauts as UTF-8",
          {ColumnPage({"Grüße aus Köln: Äpfel, Öl, Übermaß", "äöü ÄÖÜ ß"})},
          {{"Grüße aus Köln: Äpfel, Öl, Übermaß", "äöü ÄÖÜ ß"}}},
