@@ -1,7 +1,11 @@
 // Prints the time of one write (open the key, write one value, close) into hives of 100, 1000 and
-// 10000 values, each in a fresh root of its own, and how the times grow with the hive.
+// 10000 values, each in a fresh root of its own, and how the times grow with the hive. The wall
+// time includes syncing the file to the disk, which a busy disk stretches; the processor time
+// does not.
 #include "registry/HiveData.h"
 #include "registry/TRegistry.h"
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +32,19 @@ void PlantHive(const std::string& root, int values)
     std::ofstream(root + "/registry/user.reg", std::ios::binary) << SerializeHive(hive);
 }
 
-// The median of a few writes, so that a busy machine disturbs the figure less.
-double SecondsPerWrite(int values)
+double CpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Figures {
+    double wall, cpu; // seconds
+};
+
+// The medians of a few writes, so that a busy machine disturbs the figures less.
+Figures SecondsPerWrite(int values)
 {
     char templ[] = "/tmp/tw-registry-bench-XXXXXX";
     if (!mkdtemp(templ)) {
@@ -40,9 +55,10 @@ double SecondsPerWrite(int values)
     setenv("TONWICK_ROOT", root.c_str(), 1);
     PlantHive(root, values);
     const int runs = values >= 10000 ? 5 : 21;
-    std::vector<double> times;
+    std::vector<double> walls, cpus;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = CpuSeconds();
         {
             TRegistry reg;
             if (!reg.OpenKey(kKey, false)) {
@@ -53,11 +69,13 @@ double SecondsPerWrite(int values)
             reg.CloseKey();
         }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
+        walls.push_back(took.count());
+        cpus.push_back(CpuSeconds() - cpuStart);
     }
     std::filesystem::remove_all(root);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 } // namespace
@@ -65,14 +83,14 @@ double SecondsPerWrite(int values)
 int main()
 {
     const int sizes[] = {100, 1000, 10000};
-    double previous = 0;
+    Figures previous{0, 0};
     for (int values : sizes) {
-        double seconds = SecondsPerWrite(values);
-        std::printf("%5d values: %8.3f ms per write", values, seconds * 1000);
-        if (previous > 0)
-            std::printf("  (%.1fx the time for 10x the values)", seconds / previous);
+        Figures f = SecondsPerWrite(values);
+        std::printf("%5d values: %8.3f ms per write, %8.3f ms processor time", values, f.wall * 1000, f.cpu * 1000);
+        if (previous.cpu > 0)
+            std::printf("  (%.1fx the processor time for 10x the values)", f.cpu / previous.cpu);
         std::printf("\n");
-        previous = seconds;
+        previous = f;
     }
     std::printf("goal: linear growth, under 5 ms at 1000 values\n");
     return 0;
