@@ -2,10 +2,22 @@
 
 #include "registry/Registry.h"
 
+// SameText without the copies: this runs for every value of a key on each lookup.
+static bool SameName(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
 RegValue* RegKey::FindValue(std::string_view name)
 {
     for (RegValue& value : Values)
-        if (SameText(value.Name, name))
+        if (SameName(value.Name, name))
             return &value;
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "registry/Registry.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 const char* const kHiveHeader = "TONWICK REGISTRY Version 1";
 
@@ -185,8 +186,10 @@ struct LineReader {
             return false;
         uint32_t type = 0;
         if (Eat("dword:")) {
+            // Exactly eight digits: a line cut short must not read as another number.
+            const size_t start = at;
             uint32_t number;
-            if (!Number(number, 16, 8))
+            if (!Number(number, 16, 8) || at - start != 8)
                 return false;
             value.Type = REG_DWORD;
             value.Data.clear();
@@ -219,6 +222,11 @@ std::optional<HiveData> ParseHive(std::string_view text, std::string& error)
 {
     HiveData hive;
     RegKey* key = nullptr;
+    // Where each key's values are, by lower-case name: a later line of a name replaces the earlier
+    // value in its place, also when the key's section appears again further down.
+    using ValuePlaces = std::unordered_map<std::string, size_t>;
+    std::unordered_map<const RegKey*, ValuePlaces> places;
+    ValuePlaces* keyPlaces = nullptr;
     size_t lineNumber = 0;
     size_t at = 0;
     while (at < text.size()) {
@@ -247,6 +255,7 @@ std::optional<HiveData> ParseHive(std::string_view text, std::string& error)
             if (!reader.Text(']', path) || !reader.AtEnd())
                 return fail("bad key line");
             key = &hive.Create(NormalizeKeyPath(path));
+            keyPlaces = &places[key];
             continue;
         }
         if (!key)
@@ -254,10 +263,11 @@ std::optional<HiveData> ParseHive(std::string_view text, std::string& error)
         RegValue value;
         if (!reader.Value(value))
             return fail("bad value line");
-        if (RegValue* old = key->FindValue(value.Name))
-            *old = std::move(value);
-        else
+        auto [place, added] = keyPlaces->try_emplace(LowerCase(value.Name), key->Values.size());
+        if (added)
             key->Values.push_back(std::move(value));
+        else
+            key->Values[place->second] = std::move(value);
     }
     if (lineNumber == 0) {
         error = "line 1: not a hive file (the file is empty)";

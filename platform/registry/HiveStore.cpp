@@ -1,15 +1,15 @@
 #include "registry/HiveStore.h"
-#include "base/Trace.h"
 
+#include "base/Trace.h"
+#include "registry/HiveLock.h"
+#include "registry/HiveTemporary.h"
 #include "registry/Registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -98,38 +98,17 @@ void HiveStore::Read(const std::function<void(const HiveData*)>& read)
     read(data.get());
 }
 
-static bool WriteAll(int fd, const std::string& text)
+LONG HiveStore::Store(HiveData&& hive)
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-LONG HiveStore::Store(const HiveData& hive)
-{
-    std::string temp = file + ".XXXXXX";
-    int out = ::mkstemp(temp.data());
-    if (out < 0)
+    HiveTemporary temporary(file);
+    if (!temporary.Write(SerializeHive(hive)) || !temporary.ReplaceHive())
         return ERROR_ACCESS_DENIED;
-    bool ok = WriteAll(out, SerializeHive(hive)) && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return ERROR_ACCESS_DENIED;
-    }
-    std::string folder = std::filesystem::path(file).parent_path().string();
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    Refresh(true);
+    // What was just written is the content now: held as read, without reading it back.
+    if (fd >= 0)
+        ::close(fd);
+    fd = temporary.TakeDescriptor();
+    missing = false;
+    data = std::make_unique<HiveData>(std::move(hive));
     return ERROR_SUCCESS;
 }
 
@@ -138,25 +117,18 @@ LONG HiveStore::Modify(const std::function<LONG(HiveData&, bool& changed)>& chan
     std::lock_guard lock(mutex);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    int lockFd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0)
+    HiveLock fileLock(file);
+    if (!fileLock.Held())
         return ERROR_ACCESS_DENIED;
-    while (::flock(lockFd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(lockFd);
-            return ERROR_ACCESS_DENIED;
-        }
-    }
+    RemoveStaleTemporaries(file);
     Refresh(true);
-    LONG result = ERROR_BADDB;
-    if (data) {
-        HiveData next = *data;
-        bool changed = false;
-        result = change(next, changed);
-        if (result == ERROR_SUCCESS && changed)
-            result = Store(next);
-    }
-    ::close(lockFd);
+    if (!data)
+        return ERROR_BADDB;
+    HiveData next = *data;
+    bool changed = false;
+    LONG result = change(next, changed);
+    if (result == ERROR_SUCCESS && changed)
+        result = Store(std::move(next));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One hive file, shared by every process. Writers lock the file beside it (".lock"), re-read the
-// hive, apply their change and replace the file atomically; readers reload it whenever it changed.
+// One hive file, shared by every process. Writers lock the file beside it (".lock"), remove what
+// killed writers left, re-read the hive, apply their change and replace the file atomically;
+// readers reload it whenever it changed.
 // A file that cannot be parsed is reported on stderr, reads as empty and is never written.
 #include "registry/HiveData.h"
 
@@ -31,7 +32,7 @@ public:
 
 private:
     void Refresh(bool force);
-    LONG Store(const HiveData& hive);
+    LONG Store(HiveData&& hive);
 
     std::string file;
     std::mutex mutex;

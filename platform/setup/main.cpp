@@ -6,10 +6,12 @@
 #include "registry/Registry.h"
 #include "setup/Component.h"
 #include "setup/SetupFiles.h"
+#include "setup/SetupLock.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace {
@@ -90,7 +92,11 @@ int main(int argc, char** argv)
         if (!without.count(c.name))
             context.components.insert(c.name);
 
+    // Held until the end: every component of another run on this root waits for this one's.
+    std::optional<SetupLock> machineLock;
     try {
+        EnsureFolder(root);
+        machineLock.emplace(root);
         EnsureFolder(root + "/registry");
         EnsureFolder(context.windowsFolder);
         for (HKEY hive : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+
 static std::string Dword(uint32_t v)
 {
     return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
@@ -96,4 +99,62 @@ TEST(HiveFormat, KeysAreCaseInsensitiveAndKeepTheirCase)
     EXPECT_EQ(hive.Find("Software\\Kelvarion\\Agent"), nullptr);
     EXPECT_NE(hive.Find("Software\\Beta"), nullptr);
     EXPECT_EQ(NormalizeKeyPath("\\Software\\\\Kelvarion\\"), "Software\\Kelvarion");
+}
+
+TEST(HiveFormat, DwordTakesExactlyEightHexDigits)
+{
+    struct Case { const char* value; std::optional<uint32_t> number; };
+    const Case cases[] = {
+        {"dword:0000000a", 10u},
+        {"dword:FFFFFFFE", 0xFFFFFFFEu},
+        {"dword:0000", std::nullopt},      // cut short
+        {"dword:0000000", std::nullopt},   // one digit missing
+        {"dword:000000001", std::nullopt}, // one digit too many
+        {"dword:0000000g", std::nullopt},
+        {"dword:+0000001", std::nullopt},
+        {"dword: 0000001", std::nullopt},
+        {"dword:", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto hive = ParseHive(std::string("TONWICK REGISTRY Version 1\n[A]\n\"x\"=") + c.value + "\n", error);
+        if (!c.number) {
+            EXPECT_FALSE(hive) << c.value;
+            EXPECT_EQ(error, "line 3: bad value line") << c.value;
+            continue;
+        }
+        ASSERT_TRUE(hive) << c.value << ": " << error;
+        const RegValue* value = hive->Find("A")->FindValue("x");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->Type, DWORD(REG_DWORD));
+        EXPECT_EQ(value->Data, Dword(*c.number)) << c.value;
+    }
+}
+
+TEST(HiveFormat, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastLine)
+{
+    // Names repeat in other case and in a second section of the same key.
+    const std::string text = "TONWICK REGISTRY Version 1\n"
+                             "[A]\n\"eins\"=dword:00000001\n\"zwei\"=\"2\"\n@=\"d1\"\n"
+                             "[B]\n\"eins\"=\"b\"\n"
+                             "[a]\n\"EINS\"=\"neu\"\n\"drei\"=hex:03\n@=\"d2\"\n\"Zwei\"=dword:00000002\n";
+    std::string error;
+    auto hive = ParseHive(text, error);
+    ASSERT_TRUE(hive) << error;
+    struct Row { const char* name; DWORD type; std::string data; };
+    const Row rows[] = {
+        {"EINS", REG_SZ, "neu"}, {"Zwei", REG_DWORD, Dword(2)}, {"", REG_SZ, "d2"}, {"drei", REG_BINARY, "\x03"}};
+    const RegKey* a = hive->Find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Path, "A");
+    ASSERT_EQ(a->Values.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(a->Values[i].Name, rows[i].name) << i;
+        EXPECT_EQ(a->Values[i].Type, rows[i].type) << rows[i].name;
+        EXPECT_EQ(a->Values[i].Data, rows[i].data) << rows[i].name;
+    }
+    ASSERT_EQ(hive->Find("B")->Values.size(), 1u);
+    EXPECT_EQ(hive->Find("B")->Values[0].Data, "b");
+    EXPECT_EQ(a->FindValue("zWEI"), &a->Values[1]);
+    EXPECT_EQ(a->FindValue("zwe"), nullptr);
 }

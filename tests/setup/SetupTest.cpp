@@ -9,10 +9,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -28,6 +32,29 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// Everything a run leaves in a root, by path: folders, links with their targets, files with their
+// permissions and content (the root's own path written as $ROOT).
+std::map<std::string, std::string> Machine(const std::string& root)
+{
+    std::map<std::string, std::string> machine;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string path = entry.path().lexically_relative(root).string(), what;
+        fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            what = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_directory(status)) {
+            what = "folder";
+        } else {
+            what = ReadFile(entry.path().string());
+            for (size_t at; (at = what.find(root)) != std::string::npos;)
+                what.replace(at, root.size(), "$ROOT");
+            what = "file " + std::to_string(int(status.permissions())) + ":\n" + what;
+        }
+        machine[path] = what;
+    }
+    return machine;
+}
+
 class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,8 +67,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(scratch); }
 
-    // Runs tonwick-setup with the arguments; returns its exit code, its output in output.
-    int RunSetup(std::vector<std::string> args)
+    // Starts tonwick-setup with the arguments, its output going to log; returns its process id.
+    pid_t StartSetup(std::vector<std::string> args, const std::string& log)
     {
         // The built programs lie in TONWICK_BIN_DIR, which is also the folder of this test.
         const char* bin = std::getenv("TONWICK_BIN_DIR");
@@ -52,7 +79,6 @@ protected:
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::string log = scratch + "/setup.log";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -61,12 +87,34 @@ protected:
         int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(rc, 0) << "cannot start " << program;
-        if (rc != 0)
+        return rc == 0 ? pid : -1;
+    }
+
+    // The exit code of a started run; a run that takes longer than a minute is killed (-1).
+    static int ExitCode(pid_t pid)
+    {
+        if (pid <= 0)
             return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         int status = 0;
-        waitpid(pid, &status, 0);
+        pid_t done;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs tonwick-setup with the arguments; returns its exit code, its output in output.
+    int RunSetup(std::vector<std::string> args)
+    {
+        std::string log = scratch + "/setup.log";
+        int rc = ExitCode(StartSetup(std::move(args), log));
         output = ReadFile(log);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return rc;
     }
 
     void ExpectHivesParse()
@@ -144,4 +192,33 @@ TEST_F(SetupTest, DefaultRootIsTonwickRoot)
     ASSERT_EQ(RunSetup({}), 0) << output;
     ExpectHivesParse();
     EXPECT_TRUE(TRegistry().KeyExists("\\Software\\Kelvarion\\Agent"));
+}
+
+TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)
+{
+    const std::string single = scratch + "/single";
+    ASSERT_EQ(RunSetup({"--root", single}), 0) << output;
+    const auto expected = Machine(single);
+    ASSERT_TRUE(expected.count("windows/speech/xvoice.dll"));
+    const int rounds = 4, runs = 6;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string shared = scratch + "/shared" + std::to_string(round);
+        std::vector<pid_t> started;
+        for (int run = 0; run < runs; ++run)
+            started.push_back(StartSetup({"--root", shared}, scratch + "/run" + std::to_string(run) + ".log"));
+        for (int run = 0; run < runs; ++run)
+            EXPECT_EQ(ExitCode(started[size_t(run)]), 0)
+                << "round " << round << ":\n" << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
+        EXPECT_EQ(Machine(shared), expected) << "round " << round;
+    }
+}
+
+TEST_F(SetupTest, ALinkPlantedAsTheMachineLockStopsSetup)
+{
+    fs::create_directories(root);
+    fs::create_symlink(scratch + "/planted", root + "/.setup.lock");
+    EXPECT_EQ(RunSetup({"--root", root}), 1) << output;
+    EXPECT_NE(output.find(root + "/.setup.lock"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch + "/planted")));
+    EXPECT_FALSE(fs::exists(root + "/registry"));
 }

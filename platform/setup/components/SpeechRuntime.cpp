@@ -16,15 +16,15 @@ static void InstallSpeechRuntime(const SetupContext& context)
         throw Exception("missing file " + module.string() + " (is it built?)");
     EnsureFolder(context.windowsFolder + "/speech");
     fs::path target = context.windowsFolder + "/speech/xvoice.dll";
-    fs::path temp = target;
-    temp += ".installing";
-    std::error_code ec;
-    fs::remove(temp, ec);
+    fs::path temp = TemporaryNameFor(target.string());
+    std::error_code ec, ignored;
     fs::create_symlink(fs::absolute(module).lexically_normal(), temp, ec);
     if (!ec)
         fs::rename(temp, target, ec);
-    if (ec)
+    if (ec) {
+        fs::remove(temp, ignored);
         throw Exception("cannot install " + module.string() + " as " + target.string() + ": " + ec.message());
+    }
 }
 
 static const SetupComponentRegistration registration{
