@@ -3,7 +3,8 @@
 
 #include "base/Environment.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr size_t LongestTempFolder = MAX_PATH - 2;
 
 void WriteDebugLog(const AnsiString& text)
 {
-    const char* mode = FirstLogWrite ? "w+" : "a";
+    const int mode = FirstLogWrite ? O_TRUNC : O_APPEND;
     FirstLogWrite = false;
 
     // Without a usable TEMP folder the text is dropped.
@@ -27,10 +28,18 @@ void WriteDebugLog(const AnsiString& text)
     if (folder.empty() || folder.size() > LongestTempFolder)
         return;
 
-    FILE* log = std::fopen((folder + "/readerdebug.log").c_str(), mode);
-    if (!log)
+    // TEMP may be a folder that others can write to: a link found at the log's place is not
+    // followed (the text is dropped), and a new log is the user's alone.
+    const int log = open((folder + "/readerdebug.log").c_str(),
+                         O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | mode, 0600);
+    if (log < 0)
         return;
-    std::fwrite(text.data(), 1, text.size(), log);
-    std::fputs("\r\n", log);
-    std::fclose(log);
+    const AnsiString line = text + "\r\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = write(log, line.data() + done, line.size() - done);
+        if (n < 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    close(log);
 }

@@ -72,7 +72,8 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     Arguments(Expand(c.commandLine));
 
     Watchdog watchdog;
-    BoxAnswerer answerer;
+    // The user reads the error box for longer than the Start timer's second.
+    BoxAnswerer answerer(1500);
     TReaderForm form(Application);
 
     if (c.argument)
@@ -89,8 +90,10 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     EXPECT_EQ(answerer.Seen[0].caption, "Fehler");
     EXPECT_EQ(answerer.Seen[0].text, c.message);
     EXPECT_EQ(answerer.Seen[0].waitWindowShown, c.source == rsPdfDocument);
-    // The run is over: the start timer can no longer start a reading.
+    // The run is over: the start timer can no longer start a reading, and none started while the
+    // box was open (every reading road enables the end timer when it returns).
     EXPECT_FALSE(form.Start->Enabled());
+    EXPECT_FALSE(form.EndTimer->Enabled()) << "a reading started while the box was open";
     EXPECT_TRUE(form.Closing);
     EXPECT_TRUE(Application->Terminated());
     delete frmWarten;

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class DebugLogTest : public ::testing::Test {
@@ -44,6 +46,67 @@ TEST_F(DebugLogTest, FirstWriteTruncatesLaterOnesAppend)
     WriteDebugLog("");
     WriteDebugLog("zwei");
     EXPECT_EQ(Content(), "eins\r\n\r\nzwei\r\n");
+}
+
+// Another user may put a link where the log goes (TEMP can be a shared folder): the write is
+// skipped, and neither the link nor what it points to is touched.
+struct LinkAtLog {
+    const char* name;
+    bool targetExists;
+    bool earlierWrite; // a write before the link was put there: the linked write would append
+};
+
+void PrintTo(const LinkAtLog& c, std::ostream* os) { *os << c.name; }
+
+class LinkAtLogTest : public DebugLogTest, public ::testing::WithParamInterface<LinkAtLog> {};
+
+TEST_P(LinkAtLogTest, LinkIsNotFollowed)
+{
+    const LinkAtLog& c = GetParam();
+    setenv("TEMP", dir.c_str(), 1);
+    if (c.earlierWrite)
+        WriteDebugLog("eins");
+    const std::string victim = dir + "/Brief.txt";
+    if (c.targetExists)
+        std::ofstream(victim, std::ios::binary) << "Lieber Hans";
+    std::filesystem::remove(Log());
+    std::filesystem::create_symlink(victim, Log());
+
+    WriteDebugLog("verloren");
+    WriteDebugLog("auch verloren");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(Log()));
+    if (c.targetExists) {
+        std::ifstream in(victim, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), "Lieber Hans");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(victim));
+    }
+
+    // Once the link is gone, the log goes on: appended, as the first write has been.
+    std::filesystem::remove(Log());
+    WriteDebugLog("danach");
+    EXPECT_EQ(Content(), "danach\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest,
+                         ::testing::Values(LinkAtLog{"FirstWrite", true, false}, LinkAtLog{"LaterWrite", true, true},
+                                           LinkAtLog{"DanglingLink", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The log may hold what the user read aloud: only the user may read it.
+TEST_F(DebugLogTest, NewLogIsTheUsersOnly)
+{
+    std::filesystem::remove(Log());
+    setenv("TEMP", dir.c_str(), 1);
+    const mode_t before = umask(0);
+    WriteDebugLog("eins");
+    umask(before);
+    struct stat st {};
+    ASSERT_EQ(stat(Log().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 struct UnusableTemp {

@@ -82,12 +82,19 @@ std::string ReaderRunTest::DebugLog() const
     return s.str();
 }
 
-BoxAnswerer::BoxAnswerer()
+BoxAnswerer::BoxAnswerer(int answerAfterMs)
 {
-    QObject::connect(&FPoll, &QTimer::timeout, [this] {
+    QObject::connect(&FPoll, &QTimer::timeout, [this, answerAfterMs] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
+        if (modal != FOpen) {
+            FOpen = modal;
+            FOpenedAt = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() - FOpenedAt < std::chrono::milliseconds(answerAfterMs))
+            return;
+        FOpen = nullptr;
         SeenBox seen{modal->windowTitle().toStdString(), "", frmWarten && frmWarten->isVisible()};
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text().toStdString();

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -31,8 +34,9 @@ protected:
     std::string Dir, Root, Temp;
 };
 
-// What the user saw in a modal window, answered right away with its first button (message
-// boxes) or "Ok"/close (forms).
+// What the user saw in a modal window, answered with its first button (message boxes) or
+// "Ok"/close (forms): right away, or once the window has been open for a while, as a user who
+// reads it first.
 struct SeenBox {
     std::string caption, text;
     bool waitWindowShown; // the wait window was on screen while the box was
@@ -40,11 +44,13 @@ struct SeenBox {
 
 class BoxAnswerer {
 public:
-    BoxAnswerer();
+    explicit BoxAnswerer(int answerAfterMs = 0);
     std::vector<SeenBox> Seen;
 
 private:
     QTimer FPoll;
+    QPointer<QWidget> FOpen; // the modal window being read, not yet answered
+    std::chrono::steady_clock::time_point FOpenedAt;
 };
 
 // Ends the process when a test hangs in a place no event loop reaches (a blocking wait); the

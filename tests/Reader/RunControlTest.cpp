@@ -5,11 +5,12 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,31 @@ protected:
     {
         QObject::connect(ReaderForm->Start, &TTimer::OnTimer, [this](QObject*) {
             Fired.push_back("Start");
+            RoadEnded = Clock::now();
             EndTimerIntervalAfterStart = ReaderForm->EndTimer->Enabled() ? ReaderForm->EndTimer->Interval() : 0;
         });
         QObject::connect(ReaderForm->EndTimer, &TTimer::OnTimer, [this](QObject*) { Fired.push_back("EndTimer"); });
-        QObject::connect(ReaderForm, &TForm::OnClose, [this](QObject*, TCloseAction&) { Fired.push_back("Close"); });
+        QObject::connect(ReaderForm, &TForm::OnClose, [this](QObject*, TCloseAction&) {
+            Fired.push_back("Close");
+            Closed = Clock::now();
+        });
+    }
+
+    using Clock = std::chrono::steady_clock;
+    static long long Ms(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
     }
 
     std::vector<std::string> Fired;
     int EndTimerIntervalAfterStart = -1;
+    Clock::time_point RoadEnded, Closed;
 };
+
+// The end timer's pause before the close blocks the GUI thread for 5 s.
+constexpr long long EndPauseMs = 5000;
+// How much later than planned a slow machine may end a run.
+constexpr long long LateMs = 3000;
 
 TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
 {
@@ -46,15 +63,15 @@ TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
     BoxAnswerer answerer;
     CreateForms();
     ObserveTimers();
-    const auto begin = std::chrono::steady_clock::now();
     Application->Run();
-    std::printf("run ended after %lld ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - begin)
-                                           .count()));
 
     EXPECT_EQ(Fired, (std::vector<std::string>{"Start", "Close", "EndTimer"}));
     EXPECT_EQ(EndTimerIntervalAfterStart, 2000);
+    // The end timer's 2 s after the road, then the pause. The end timer starts a moment before
+    // the road's end is noted here.
+    const long long ended = Ms(RoadEnded, Closed);
+    EXPECT_GE(ended, 2000 + EndPauseMs - 50);
+    EXPECT_LT(ended, 2000 + EndPauseMs + LateMs);
     EXPECT_FALSE(ReaderForm->EndTimer->Enabled());
     EXPECT_TRUE(ReaderForm->Closing);
     EXPECT_TRUE(answerer.Seen.empty());
@@ -69,9 +86,14 @@ TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
     BoxAnswerer answerer;
     CreateForms();
     ObserveTimers();
+    const Clock::time_point stopped = Clock::now();
     PostMessage(ReaderForm->Handle(), WM_READER_STOP, 0, 0);
     Application->Run();
 
+    // The stop's 100 ms end timer, then the pause.
+    const long long ended = Ms(stopped, Closed);
+    EXPECT_GE(ended, 100 + EndPauseMs);
+    EXPECT_LT(ended, 100 + EndPauseMs + LateMs);
     EXPECT_EQ(ReaderForm->Source, rsStopRequested);
     EXPECT_EQ(ReaderForm->Buffer, "");
     EXPECT_EQ(ReaderForm->EndTimer->Interval(), 100);
@@ -101,14 +123,17 @@ TEST_F(RunControlTest, ShowInfoTwiceLeavesOneWindow)
     ReaderForm->Start->SetEnabled(false);
     PostMessage(ReaderForm->Handle(), WM_READER_SHOWINFO, 0, 0);
     PostMessage(ReaderForm->Handle(), WM_READER_SHOWINFO, 0, 0);
-    ASSERT_TRUE(PumpUntil([] { return Info->isVisible(); }));
+    // Posted messages come in order: once this one is handled, both requests have been.
+    PostMessage(ReaderForm->Handle(), WM_READER_IDLE_START, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return ReaderForm->SpeechDone; }));
     Application->ProcessMessages();
 
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (dynamic_cast<TInfo*>(w) && w->isVisible())
             ++shown;
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 1) << "visible information windows";
+    EXPECT_TRUE(Info->isVisible());
     EXPECT_EQ(Info->Caption(), "Info");
 }
 
@@ -134,7 +159,21 @@ TEST_F(RunControlTest, ExceptionInMenuHandlerIsLoggedNotShown)
         thrown = true;
         throw Exception("Menüfehler im Test");
     });
-    QTimer::singleShot(0, [] { ReaderForm->Info1->Click(); });
+    // The user right-clicks the icon and picks "Info" in the menu that opens.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || menu->objectName() != "PopupMenu1")
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == "Info1") {
+                pick.stop();
+                action->trigger();
+            }
+        }
+    });
+    pick.start(20);
+    PostMessage(ReaderForm->Handle(), WM_READER_TRAYICON, 1111, WM_RBUTTONUP);
     ASSERT_TRUE(PumpUntil([&] { return thrown; }));
     Application->ProcessMessages();
 
@@ -156,12 +195,17 @@ TEST_F(RunControlTest, IdleIsLogged)
 
 TEST_F(RunControlTest, WithoutNotificationAreaTheRunGoesOn)
 {
-    // The offscreen desktop has no notification area: the add fails, is tried once more, and the
-    // program runs on; "Beenden" still ends the run.
+    // The offscreen desktop has no notification area: the add fails, is tried once more a second
+    // later, and the program runs on; "Beenden" still ends the run.
     Configure({{"noAgent", 1}});
     Watchdog watchdog;
-    CreateForms();
+    const Clock::time_point begin = Clock::now();
+    Application->CreateForm(ReaderForm);
+    const long long created = Ms(begin, Clock::now());
+    Application->CreateForm(Info);
     ASSERT_TRUE(ReaderForm->NoAgent);
+    EXPECT_GE(created, 1000) << "no pause before the second try";
+    EXPECT_LT(created, 1000 + LateMs);
     ReaderForm->Start->SetEnabled(false);
     ObserveTimers();
     QTimer::singleShot(0, [] { ReaderForm->Beenden->Click(); });

@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,18 +61,39 @@ protected:
         // The desktop's opener, standing in: it notes every address it is asked to open.
         const std::string bin = Dir + "/bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$1\" >> \"" << Dir << "/opened.txt\"\n";
+        std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$$ $1\" >> \"" << Dir << "/opened.txt\"\n";
         std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
     }
 
+    // The addresses the openers were asked for, in the order the openers were started. They run
+    // as processes of their own and may note their addresses in any order, but each notes its
+    // process id, and the ids count up in the order of the starts (and begin again from the
+    // bottom after the highest).
     std::vector<std::string> Opened() const
     {
         std::ifstream in(Dir + "/opened.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        std::vector<std::pair<long, std::string>> notes;
+        // A line is counted once its line break is there: an opener may still be writing it.
+        for (std::string line; std::getline(in, line) && !in.eof();) {
+            const size_t blank = line.find(' ');
+            notes.emplace_back(std::stol(line.substr(0, blank)), line.substr(blank + 1));
+        }
+        const long half = HighestProcessId() / 2;
+        std::sort(notes.begin(), notes.end(), [half](const auto& a, const auto& b) {
+            return a.first < b.first ? b.first - a.first < half : a.first - b.first >= half;
+        });
+        std::vector<std::string> addresses;
+        for (auto& note : notes)
+            addresses.push_back(std::move(note.second));
+        return addresses;
+    }
+
+    static long HighestProcessId()
+    {
+        long highest = 32768;
+        std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+        return highest;
     }
 };
 
@@ -81,12 +105,7 @@ TEST_P(WindowsTest, AnyAnchorOpensTheWindowsAddresses)
     EXPECT_EQ(window->Caption(), c.caption);
     c.label(window.get())->ClickAnchor("irgendein-anker");
     ASSERT_TRUE(PumpUntil([&] { return Opened().size() >= c.addresses.size(); }));
-    // The openers run as processes of their own, so the order of their notes is not theirs to
-    // keep; the window asks for the addresses in the order of its table.
-    std::vector<std::string> opened = Opened(), expected = c.addresses;
-    std::sort(opened.begin(), opened.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(Opened(), c.addresses);
 }
 
 using ErrorWindowsTest = WindowsTest;

@@ -45,6 +45,31 @@ TEST(Lexicon, ReplacesWholeWordsInAnyCase)
         EXPECT_EQ(ApplyLexicon(c.In, list), c.Out) << c.In;
 }
 
+// One pass over the text: at each place the first entry of the list that matches wins, and what
+// a replacement put into the text is never looked at again.
+TEST(Lexicon, ReplacesInOnePass)
+{
+    struct Case {
+        const char* Name;
+        std::vector<LexiconEntry> List;
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"ChainIsNotFollowed", {{"eins", "zwei"}, {"zwei", "drei"}}, "eins zwei", "zwei drei"},
+        {"ChainBackwards", {{"zwei", "drei"}, {"eins", "zwei"}}, "eins zwei", "zwei drei"},
+        {"ReplacementHoldsAnotherWord", {{"WWW", "Welt weit Web"}, {"Web", "Netz"}}, "WWW und Web",
+         "Welt weit Web und Netz"},
+        {"ReplacementHoldsItsOwnWord", {{"Ton", "Ton Ton"}}, "Ton", "Ton Ton"},
+        {"FirstOfTheListWinsAtOnePlace", {{"New York", "Nju Jork"}, {"New", "Nju"}}, "New York, New Jersey",
+         "Nju Jork, Nju Jersey"},
+        {"ShorterFirstWinsAtOnePlace", {{"New", "Nju"}, {"New York", "Nju Jork"}}, "New York", "Nju York"},
+        {"EarlierPlaceWins", {{"b c", "X"}, {"a b", "Y"}}, "a b c", "Y c"},
+        {"AnyCaseInOnePass", {{"ab", "cd"}, {"CD", "ef"}}, "AB cd", "cd ef"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyLexicon(c.In, c.List), c.Out) << c.Name;
+}
+
 TEST(Lexicon, SurvivesSavingAndLoading)
 {
     QTemporaryDir dir;

@@ -45,22 +45,34 @@ void SaveLexicon(const std::string& file, const std::vector<LexiconEntry>& entri
 
 std::string ApplyLexicon(const std::string& text, const std::vector<LexiconEntry>& entries)
 {
-    if (entries.empty())
-        return text;
-    QString s = QString::fromStdString(text);
+    // All words in one pattern, one group each in the list's order: at each place the first entry
+    // that matches wins, and the text is walked once, so no replacement is looked at again.
+    QString alternatives;
+    std::vector<const LexiconEntry*> byGroup;
     for (const LexiconEntry& e : entries) {
-        // Word boundaries by letters and digits, so "Straße" or "Öl" match as whole words too.
-        QRegularExpression re("(?<![\\w])" + QRegularExpression::escape(QString::fromStdString(e.Word)) + "(?![\\w])",
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-        const QString replacement = QString::fromStdString(e.Pronunciation);
-        QString out;
-        qsizetype last = 0;
-        for (auto it = re.globalMatch(s); it.hasNext();) {
-            QRegularExpressionMatch m = it.next();
-            out += s.mid(last, m.capturedStart() - last) + replacement;
-            last = m.capturedEnd();
-        }
-        s = out + s.mid(last);
+        if (e.Word.empty())
+            continue;
+        if (!byGroup.empty())
+            alternatives += '|';
+        alternatives += '(' + QRegularExpression::escape(QString::fromStdString(e.Word)) + ')';
+        byGroup.push_back(&e);
     }
-    return s.toStdString();
+    if (byGroup.empty())
+        return text;
+    // Word boundaries by letters and digits, so "Straße" or "Öl" match as whole words too.
+    const QRegularExpression re("(?<![\\w])(?:" + alternatives + ")(?![\\w])",
+                                QRegularExpression::CaseInsensitiveOption
+                                    | QRegularExpression::UseUnicodePropertiesOption);
+    const QString s = QString::fromStdString(text);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = re.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        int group = 1;
+        while (m.capturedStart(group) < 0)
+            ++group;
+        out += s.mid(last, m.capturedStart() - last) + QString::fromStdString(byGroup[group - 1]->Pronunciation);
+        last = m.capturedEnd();
+    }
+    return (out + s.mid(last)).toStdString();
 }
