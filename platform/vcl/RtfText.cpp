@@ -49,7 +49,9 @@ struct ControlWord {
     char32_t ch = 0;
 };
 
-// Sorted by name. Words not listed change only the formatting and are passed over.
+// Sorted by name. Words not listed change only the formatting and are passed over; so is
+// \listtext, whose text (a list item's number) is shown as part of the document. \pntext is the
+// same number for readers that do not know the \pn numbering it stands beside.
 constexpr ControlWord kWords[] = {
     {"aftncn", Action::Destination},      {"aftnsep", Action::Destination},
     {"aftnsepc", Action::Destination},    {"annotation", Action::Destination},
@@ -69,25 +71,25 @@ constexpr ControlWord kWords[] = {
     {"headerl", Action::Destination},     {"headerr", Action::Destination},
     {"info", Action::Destination},        {"ldblquote", Action::Char, 0x201C},
     {"line", Action::LineEnd},            {"listoverridetable", Action::Destination},
-    {"listtable", Action::Destination},   {"listtext", Action::Destination},
-    {"lquote", Action::Char, 0x2018},     {"nestcell", Action::Cell},
-    {"nestrow", Action::Row},             {"nonesttables", Action::Destination},
-    {"nonshppict", Action::Destination},  {"object", Action::UntilResult},
-    {"page", Action::LineEnd},            {"par", Action::LineEnd},
-    {"pc", Action::Pc},                   {"pca", Action::Pca},
-    {"pict", Action::Destination},        {"pn", Action::Destination},
-    {"pntext", Action::Destination},      {"pntxta", Action::Destination},
-    {"pntxtb", Action::Destination},      {"qmspace", Action::Char, 0x2005},
-    {"rdblquote", Action::Char, 0x201D},  {"result", Action::Result},
-    {"revtbl", Action::Destination},      {"row", Action::Row},
-    {"rquote", Action::Char, 0x2019},     {"rsidtbl", Action::Destination},
-    {"rxe", Action::Destination},         {"sect", Action::LineEnd},
-    {"stylesheet", Action::Destination},  {"tab", Action::Char, '\t'},
-    {"tc", Action::Destination},          {"template", Action::Destination},
-    {"txe", Action::Destination},         {"u", Action::Unicode},
-    {"uc", Action::Fallback},             {"ud", Action::Result},
-    {"upr", Action::UntilResult},         {"xe", Action::Destination},
-    {"zwj", Action::Char, 0x200D},        {"zwnj", Action::Char, 0x200C},
+    {"listtable", Action::Destination},   {"lquote", Action::Char, 0x2018},
+    {"nestcell", Action::Cell},           {"nestrow", Action::Row},
+    {"nonesttables", Action::Destination}, {"nonshppict", Action::Destination},
+    {"object", Action::UntilResult},      {"page", Action::LineEnd},
+    {"par", Action::LineEnd},             {"pc", Action::Pc},
+    {"pca", Action::Pca},                 {"pict", Action::Destination},
+    {"pn", Action::Destination},          {"pntext", Action::Destination},
+    {"pntxta", Action::Destination},      {"pntxtb", Action::Destination},
+    {"qmspace", Action::Char, 0x2005},    {"rdblquote", Action::Char, 0x201D},
+    {"result", Action::Result},           {"revtbl", Action::Destination},
+    {"row", Action::Row},                 {"rquote", Action::Char, 0x2019},
+    {"rsidtbl", Action::Destination},     {"rxe", Action::Destination},
+    {"sect", Action::LineEnd},            {"stylesheet", Action::Destination},
+    {"tab", Action::Char, '\t'},          {"tc", Action::Destination},
+    {"template", Action::Destination},    {"txe", Action::Destination},
+    {"u", Action::Unicode},               {"uc", Action::Fallback},
+    {"ud", Action::Result},               {"upr", Action::UntilResult},
+    {"xe", Action::Destination},          {"zwj", Action::Char, 0x200D},
+    {"zwnj", Action::Char, 0x200C},
 };
 
 constexpr bool ByName(const ControlWord& a, const ControlWord& b) { return a.name < b.name; }
