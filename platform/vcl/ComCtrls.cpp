@@ -1,0 +1,84 @@
+#include "vcl/ComCtrls.h"
+
+#include "vcl/FileStreams.h"
+#include "vcl/RtfText.h"
+
+// Plain text as the control holds it: UTF-8 (a leading byte order mark dropped), bytes that are
+// not UTF-8 read as Windows-1252, every line break (CR LF, CR, LF) as CR LF.
+static AnsiString PlainTextOf(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    const AnsiString text = WideToAnsi(AnsiToWide(bytes));
+    AnsiString result;
+    result.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            result += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+void TRichEditStrings::LoadFromFile(const AnsiString& FileName)
+{
+    const AnsiString bytes = ReadFileBytes(FileName);
+    if (!FEdit->PlainText() && IsRichText(bytes))
+        FEdit->TextLoaded(RtfToText(bytes));
+    else
+        FEdit->TextLoaded(PlainTextOf(bytes));
+}
+
+void TRichEditStrings::Changed()
+{
+    FEdit->FText = TStrings::Text();
+}
+
+void TRichEditStrings::Refresh(const AnsiString& text)
+{
+    // A line end at the very end starts no line of its own, as in the control's line count.
+    FItems.clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == AnsiString::npos)
+            end = text.size();
+        FItems.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+TRichEdit::TRichEdit(TComponent* AOwner)
+    : QWidget(nullptr), TComponent(AOwner), Lines(new TRichEditStrings(this))
+{
+}
+
+TRichEdit::~TRichEdit()
+{
+    delete Lines;
+}
+
+void TRichEdit::SetParent(QWidget* parent)
+{
+    setParent(parent); // this hides the widget
+    if (parent && FVisible)
+        show();
+}
+
+void TRichEdit::SetVisible(bool visible)
+{
+    FVisible = visible;
+    if (parentWidget())
+        setVisible(visible);
+}
+
+void TRichEdit::TextLoaded(AnsiString text)
+{
+    Lines->Refresh(text);
+    FText = std::move(text);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The rich-edit control. It holds a document's text for code to take out; it draws nothing.
+#include "base/AnsiString.h"
+#include "vcl/Classes.h"
+
+#include <QWidget>
+
+class TRichEdit;
+
+// The control's text as lines (its paragraphs).
+class TRichEditStrings : public TStrings {
+public:
+    explicit TRichEditStrings(TRichEdit* edit) : FEdit(edit) {}
+
+    // Replaces the text by the file's. In rich-text mode a file in Rich Text Format is taken as
+    // formatted text (its characters without the formatting codes); any other file, and every
+    // file in plain-text mode, as plain text: UTF-8, or Windows-1252 where it is not valid UTF-8.
+    // Raises EFOpenError (vcl/FileStreams.h) naming the file when it cannot be read; the text
+    // is then left as it was.
+    void LoadFromFile(const AnsiString& FileName);
+
+protected:
+    void Changed() override;
+
+private:
+    friend class TRichEdit;
+    // Takes the lines from the control's text, without notifying it.
+    void Refresh(const AnsiString& text);
+
+    TRichEdit* FEdit;
+};
+
+// Owned by a component (it deletes the control) and shown on its parent, a window or control.
+// Visible from creation, as far as its parent is shown.
+class TRichEdit : public QWidget, public TComponent {
+    Q_OBJECT
+public:
+    explicit TRichEdit(TComponent* AOwner);
+    ~TRichEdit() override;
+
+    TRichEditStrings* const Lines;
+
+    QWidget* Parent() const { return parentWidget(); }
+    void SetParent(QWidget* parent);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool visible);
+    // Whether Lines->LoadFromFile takes rich text as such (false, the default) or as plain text.
+    bool PlainText() const { return FPlainText; }
+    void SetPlainText(bool plain) { FPlainText = plain; }
+
+    // The whole text: the paragraphs separated by "\r\n".
+    AnsiString Text() const { return FText; }
+
+private:
+    friend class TRichEditStrings;
+    void TextLoaded(AnsiString text);
+
+    AnsiString FText;
+    bool FVisible = true;
+    bool FPlainText = false;
+};

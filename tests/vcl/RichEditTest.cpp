@@ -1,0 +1,165 @@
+// The rich-edit control: ownership and parent, loading rich and plain text files, errors.
+#include "VclTestSupport.h"
+
+#include "vcl/ComCtrls.h"
+#include "vcl/FileStreams.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class RichEditTest : public VclTest {
+protected:
+    void SetUp() override
+    {
+        VclTest::SetUp();
+        Form = std::make_unique<TForm>(nullptr);
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        VclTest::TearDown();
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = Dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // The control as the reading program makes it: on its main form, empty and invisible.
+    TRichEdit* MakeEdit()
+    {
+        auto* edit = new TRichEdit(Form.get());
+        edit->SetParent(Form.get());
+        edit->SetVisible(false);
+        edit->Lines->Clear();
+        return edit;
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TForm> Form;
+};
+
+TEST_F(RichEditTest, OwnedAndPlacedOnTheForm)
+{
+    Form->Show();
+    QPointer<TRichEdit> edit = MakeEdit();
+    EXPECT_EQ(edit->Owner(), Form.get());
+    EXPECT_EQ(edit->Parent(), Form.get());
+    ASSERT_EQ(Form->ComponentCount(), 1);
+    EXPECT_EQ(Form->Components(0), edit.data());
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(edit->Text().empty());
+
+    // Freed by the code that made it: it leaves its owner.
+    delete edit.data();
+    EXPECT_EQ(Form->ComponentCount(), 0);
+
+    // Left alone: the form takes it with it.
+    edit = MakeEdit();
+    Form.reset();
+    EXPECT_TRUE(edit.isNull());
+}
+
+TEST_F(RichEditTest, VisibleOnceOnAShownParent)
+{
+    Form->Show();
+    auto* edit = new TRichEdit(Form.get());
+    EXPECT_TRUE(edit->Visible());
+    EXPECT_FALSE(edit->isVisible()); // no parent yet
+    edit->SetParent(Form.get());
+    EXPECT_TRUE(edit->isVisible());
+    edit->SetVisible(false);
+    EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(RichEditTest, RichTextFileGivesItsCharacters)
+{
+    TRichEdit* edit = MakeEdit();
+    const std::string file = WriteFile(
+        "brief.rtf", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Sehr geehrte\\par "
+                     "Gr\\'fc\\'dfe \\u8364\\'80\\par}");
+    edit->Lines->LoadFromFile(file);
+    edit->SetPlainText(true);
+    EXPECT_EQ(edit->Text(), "Sehr geehrte\r\nGrüße €\r\n");
+    ASSERT_EQ(edit->Lines->Count(), 2);
+    EXPECT_EQ(edit->Lines->Strings(1), "Grüße €");
+
+    edit->Lines->Clear();
+    EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(RichEditTest, PlainTextModeTakesRichTextAsItStands)
+{
+    TRichEdit* edit = MakeEdit();
+    edit->SetPlainText(true);
+    edit->Lines->LoadFromFile(WriteFile("roh.rtf", "{\\rtf1 a\\par b}"));
+    EXPECT_EQ(edit->Text(), "{\\rtf1 a\\par b}");
+}
+
+struct PlainCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+TEST_F(RichEditTest, PlainTextFiles)
+{
+    const PlainCase cases[] = {
+        {"UTF-8 as it is", "Größe: 5 €\tfertig", "Größe: 5 €\tfertig"},
+        {"byte order mark dropped", "\xEF\xBB\xBFHallo", "Hallo"},
+        {"Windows-1252", "Gr\xF6\xDF" "e \x80 \x84gut\x93", "Größe € „gut“"},
+        {"line ends as CR LF", "a\nb\r\nc\rd\n\n", "a\r\nb\r\nc\r\nd\r\n\r\n"},
+        {"not rich text because of a blank", " {\\rtf1 x}", " {\\rtf1 x}"},
+        {"empty", "", ""},
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRichEdit* edit = MakeEdit();
+        edit->Lines->LoadFromFile(WriteFile("text.txt", c.bytes));
+        edit->SetPlainText(true);
+        EXPECT_EQ(edit->Text(), c.text);
+        delete edit;
+    }
+}
+
+TEST_F(RichEditTest, LinesAreTheParagraphs)
+{
+    TRichEdit* edit = MakeEdit();
+    edit->Lines->LoadFromFile(WriteFile("zeilen.txt", "eins\n\nzwei\n"));
+    ASSERT_EQ(edit->Lines->Count(), 3);
+    EXPECT_EQ(edit->Lines->Strings(0), "eins");
+    EXPECT_EQ(edit->Lines->Strings(1), "");
+    EXPECT_EQ(edit->Lines->Strings(2), "zwei");
+
+    edit->Lines->Add("drei");
+    EXPECT_EQ(edit->Text(), "eins\r\n\r\nzwei\r\ndrei\r\n");
+}
+
+TEST_F(RichEditTest, UnreadableFileRaisesNamingItAndKeepsTheText)
+{
+    TRichEdit* edit = MakeEdit();
+    edit->Lines->LoadFromFile(WriteFile("alt.txt", "alter Text"));
+    const std::string missing = Dir.filePath("fehlt.rtf").toStdString();
+    const std::string folder = Dir.path().toStdString();
+    for (const std::string& name : {missing, folder}) {
+        SCOPED_TRACE(name);
+        try {
+            edit->Lines->LoadFromFile(name);
+            ADD_FAILURE() << "no exception";
+        } catch (const EFOpenError& e) {
+            EXPECT_NE(e.Message.find("\"" + name + "\""), std::string::npos) << e.Message;
+        }
+        EXPECT_EQ(edit->Text(), "alter Text");
+    }
+}
+
+} // namespace
