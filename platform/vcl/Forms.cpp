@@ -201,6 +201,8 @@ void TForm::CloseModal()
 TModalResult TForm::ShowModal()
 {
     ModalResult = mrNone;
+    if (Application && Application->Terminated())
+        return ModalResult = mrCancel;
     FModal = true;
     setWindowModality(Qt::ApplicationModal);
     struct Leave {
