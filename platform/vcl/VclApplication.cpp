@@ -1,4 +1,5 @@
 #include "vcl/VclApplication.h"
+#include "vcl/FontAliases.h"
 #include "vcl/Forms.h"
 
 #include "base/Trace.h"
@@ -17,7 +18,10 @@ char** QtArguments(int argc, char** argv)
 }
 } // namespace
 
-TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(qtArgc, QtArguments(argc, argv)) {}
+TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(qtArgc, QtArguments(argc, argv))
+{
+    LoadFontAliases();
+}
 
 bool TVclApplication::notify(QObject* receiver, QEvent* event)
 {
