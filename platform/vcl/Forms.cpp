@@ -204,8 +204,6 @@ void TForm::CloseModal()
 TModalResult TForm::ShowModal()
 {
     ModalResult = mrNone;
-    if (Application && Application->Terminated())
-        return ModalResult = mrCancel;
     FModal = true;
     setWindowModality(Qt::ApplicationModal);
     struct Leave {

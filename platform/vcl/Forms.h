@@ -35,7 +35,8 @@ public:
     void Close();
     // Shows the form modally and runs a message loop until ModalResult is non-zero (the close
     // box gives mrCancel); hides the form and returns the result. The end of the application
-    // ends it with mrCancel; once the application has ended, it returns mrCancel at once.
+    // ends it with mrCancel; once the application has ended, the form ends so at its loop's
+    // first pass, as soon as it is shown.
     TModalResult ShowModal();
     // Deletes the form once the current event is done.
     void Release();
@@ -118,7 +119,8 @@ public:
     void ProcessMessages();
     // Asks the terminate procedures; when none refuses, ends the message loops: the main loop and
     // every loop open in it (popup menus, message boxes, modal forms and dialogs). A picked item
-    // of a menu ended so does not run, and those loops opened later end at once.
+    // of a menu ended so does not run; a menu or box opened later returns at once, a modal form
+    // at its loop's first pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }
     TForm* MainForm() const { return FMainForm; }

@@ -148,10 +148,8 @@ TEST_F(TerminateTest, LibraryLoopsOpenedAfterTheEndDoNotWait)
         Watchdog dog;
         TTestForm& main = NewApplication();
         Application->Terminate();
-        bool shown = false;
-        OnceShown look(loop.window, [&](QWidget*) { shown = true; });
-        loop.run(main);
-        EXPECT_FALSE(shown);
+        loop.run(main); // a loop that waits is ended by the watchdog, failing the test
+        EXPECT_EQ(loop.window(), nullptr);
         EXPECT_EQ(main.Clicks, std::vector<std::string>{});
     }
 }
