@@ -3,7 +3,9 @@
 #include "vcl/Forms.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,6 +21,24 @@ std::vector<QPointer<TApplicationEvents>> EventRelays()
     for (TApplicationEvents* e : TApplicationEvents::Instances())
         relays.emplace_back(e);
     return relays;
+}
+
+// Ends the loops that Qt runs for the windows open now: popup menus (QMenu::exec) first, as they
+// may belong to a dialog, then modal dialogs (QDialog::exec, message boxes). Modal forms end by
+// themselves once they see Terminated.
+void EndOpenQtLoops()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible() && w->windowType() == Qt::Popup)
+            w->close();
+    for (const QPointer<QWidget>& w : windows)
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
 }
 } // namespace
 
@@ -90,9 +110,15 @@ void TApplication::Terminate()
     for (size_t i = 0; i < FTerminateProcs.size(); ++i)
         if (!FTerminateProcs[i]())
             return;
+    EndLoops();
+}
+
+void TApplication::EndLoops()
+{
     FTerminated = true;
     if (FMainLoop)
         FMainLoop->quit();
+    EndOpenQtLoops();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
@@ -100,9 +126,7 @@ void TApplication::Terminate()
 void TApplication::DeliverMessage(MSG& Msg)
 {
     if (Msg.message == WM_QUIT) {
-        FTerminated = true;
-        if (FMainLoop)
-            FMainLoop->quit();
+        EndLoops();
         return;
     }
     if (Msg.hwnd && !IsWindow(Msg.hwnd))

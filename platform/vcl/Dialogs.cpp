@@ -19,6 +19,9 @@ struct TBoxButton {
 int RunBox(QMessageBox::Icon icon, const AnsiString& caption, const AnsiString& text,
            const std::vector<TBoxButton>& buttons, int closed)
 {
+    // Once the application has ended, no box waits for an answer.
+    if (Application && Application->Terminated())
+        return closed;
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text));
     box.setObjectName("TMessageForm");
     box.setTextFormat(Qt::PlainText);

@@ -65,6 +65,9 @@ void TForm::FormLoaded()
         setFixedSize(size());
     } else if (border == "bsToolWindow") {
         setWindowFlags(Qt::Tool);
+        setFixedSize(size());
+    } else if (border == "bsSizeToolWin") {
+        setWindowFlags(Qt::Tool);
     } else if (border == "bsSingle") {
         setFixedSize(size());
     } else if (border == "bsNone") {

@@ -34,7 +34,9 @@ public:
     // says). Closing the main form terminates the application; a modal form ends its loop.
     void Close();
     // Shows the form modally and runs a message loop until ModalResult is non-zero (the close
-    // box gives mrCancel); hides the form and returns the result.
+    // box gives mrCancel); hides the form and returns the result. The end of the application
+    // ends it with mrCancel; once the application has ended, the form ends so at its loop's
+    // first pass, as soon as it is shown.
     TModalResult ShowModal();
     // Deletes the form once the current event is done.
     void Release();
@@ -115,7 +117,10 @@ public:
     void Run();
     // Handles the events that are pending now (posted messages, timers due), then returns.
     void ProcessMessages();
-    // Asks the terminate procedures; when none refuses, ends the message loops.
+    // Asks the terminate procedures; when none refuses, ends the message loops: the main loop and
+    // every loop open in it (popup menus, message boxes, modal forms and dialogs). A picked item
+    // of a menu ended so does not run; a menu or box opened later returns at once, a modal form
+    // at its loop's first pass.
     void Terminate();
     bool Terminated() const { return FTerminated; }
     TForm* MainForm() const { return FMainForm; }
@@ -141,6 +146,7 @@ public:
 
 private:
     void ForgetForm(TForm* form);
+    void EndLoops();
     friend class TForm;
 
     std::vector<std::function<void()>> FInitProcs;

@@ -81,8 +81,11 @@ QString THTMLabel::RenderedHtml() const
     static const QRegularExpression img(QStringLiteral("<\\s*/?\\s*img\\b[^>]*>"),
                                         QRegularExpression::CaseInsensitiveOption);
     html.remove(img);
-    // Anchors in the label's link colour.
-    return QStringLiteral("<style>a { color: %1; }</style>").arg(FURLColor.name()) + html;
+    // Anchors in the label's link colour; a paragraph only starts a line of its own alignment,
+    // with no space above or below it.
+    return QStringLiteral("<style>a { color: %1; } p { margin-top: 0px; margin-bottom: 0px; }</style>")
+               .arg(FURLColor.name()) +
+           html;
 }
 
 void THTMLabel::Render()

@@ -1,4 +1,5 @@
 #include "vcl/Menus.h"
+#include "vcl/Forms.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -35,8 +36,17 @@ TMenuItem* TPopupMenu::Items(int index) const
     return items[index];
 }
 
+namespace {
+bool ApplicationEnded()
+{
+    return Application && Application->Terminated();
+}
+} // namespace
+
 void TPopupMenu::Popup(int X, int Y)
 {
+    if (ApplicationEnded())
+        return;
     QMenu menu;
     menu.setObjectName(objectName());
     QPointer<TMenuItem> picked;
@@ -51,6 +61,7 @@ void TPopupMenu::Popup(int X, int Y)
         });
     }
     menu.exec(QPoint(X, Y));
-    if (picked)
+    // The end of the application closes the menu; what was picked then no longer runs.
+    if (picked && !ApplicationEnded())
         picked->Click();
 }

@@ -36,6 +36,7 @@ public:
 
     // Opens the menu at the screen position and returns when it closes; a picked item's OnClick
     // runs before the return. While open, the menu is a QMenu named like this component, with
-    // one action per item named like the item.
+    // one action per item named like the item. The end of the application closes the menu, and
+    // then no item runs; once the application has ended, the menu does not open.
     void Popup(int X, int Y);
 };

@@ -1,9 +1,27 @@
 #include "vcl/VclApplication.h"
+#include "vcl/FontAliases.h"
 #include "vcl/Forms.h"
 
 #include "base/Trace.h"
 
-TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// What Qt is given as its command line; QApplication keeps referring to it while it lives.
+int qtArgc = 1;
+char qtUnnamed[] = "tonwick";
+char* qtArgv[] = {qtUnnamed, nullptr};
+
+char** QtArguments(int argc, char** argv)
+{
+    qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : qtUnnamed;
+    qtArgc = 1;
+    return qtArgv;
+}
+} // namespace
+
+TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(qtArgc, QtArguments(argc, argv))
+{
+    LoadFontAliases();
+}
 
 bool TVclApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -6,6 +6,9 @@
 class TVclApplication : public QApplication {
     Q_OBJECT
 public:
+    // The arguments are the program's own: Qt is given the program name (argv[0]) only, so that
+    // none of them is taken as one of Qt's options (-platform, -style, -reverse, ...); argc and
+    // argv stay as they are. The faces the forms name are mapped to installed ones (FontAliases.h).
     TVclApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

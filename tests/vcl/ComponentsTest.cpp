@@ -163,3 +163,16 @@ TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(highest, 5);
 }
+
+TEST_F(ComponentsTest, ParagraphStartsALineWithoutSpaceAroundIt)
+{
+    THTMLabel* label = form->ui.HTMLabel1;
+    auto heightOf = [label](const char* html) {
+        label->HTMLText->Clear();
+        label->HTMLText->Add(html);
+        return label->heightForWidth(label->width());
+    };
+    const int lines = heightOf("<B>eins</B><br>zwei");
+    EXPECT_EQ(heightOf("<B><P align=\"center\">eins</P></B>zwei"), lines);
+    EXPECT_EQ(heightOf("<P>eins</P><P align=\"center\">zwei</P>"), lines);
+}

@@ -153,3 +153,41 @@ TEST_F(FormTest, PostQuitMessageEndsRun)
     Application->Run();
     EXPECT_TRUE(Application->Terminated());
 }
+
+namespace {
+// A form whose description holds nothing but its size and border style.
+class TBorderForm : public TForm {
+public:
+    explicit TBorderForm(const char* border) : TForm(nullptr)
+    {
+        struct Ui {
+            const char* border;
+            void setupUi(QWidget* w)
+            {
+                w->setObjectName("TBorderForm");
+                w->resize(200, 100);
+                w->setProperty("BorderStyle", border);
+            }
+        } ui{border};
+        LoadForm(ui);
+    }
+};
+} // namespace
+
+TEST_F(FormTest, OnlySizeableBordersLetTheWindowBeResized)
+{
+    struct Case {
+        const char* border;
+        bool resizable;
+    } cases[] = {
+        {"bsSizeable", true},   {"bsSizeToolWin", true}, {"bsDialog", false},
+        {"bsSingle", false},    {"bsToolWindow", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.border);
+        TBorderForm form(c.border);
+        form.Show();
+        form.resize(260, 150);
+        EXPECT_EQ(form.size() != QSize(200, 100), c.resizable) << form.size().width() << "x" << form.size().height();
+    }
+}

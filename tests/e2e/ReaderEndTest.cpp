@@ -1,0 +1,61 @@
+// The real reading program ends its run whatever is open, and reads its own arguments: none of
+// them is taken as an option of the toolkit.
+#include "E2eSupport.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Patience = 60000; // ms; a run of one word ends in about 8 seconds
+
+class ReaderEnd : public ReaderProgramTest {
+protected:
+    // The texts the engine received, in order.
+    std::vector<std::string> Spoken() const
+    {
+        QDir folder(Capture);
+        std::vector<std::string> texts;
+        for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            texts.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "");
+        }
+        return texts;
+    }
+};
+
+// "-d" reads the argument after it, whatever it looks like; the rest is ignored.
+TEST_F(ReaderEnd, ToolkitOptionsAreTheProgramsText)
+{
+    StartReader({"-d", "-platform", "Hallo"});
+    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Reader.exitCode(), 0);
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"-platform"});
+}
+
+// The icon's menu, opened and left open, does not keep the program after its run.
+TEST_F(ReaderEnd, OpenIconMenuEndsWithTheRun)
+{
+    StartReader({"-d", "Hallo"});
+    const std::string icon = Session->WaitForIcon("Tonwick", Patience);
+    ASSERT_FALSE(icon.empty()) << "no icon in the notification area";
+    ASSERT_TRUE(Session->Click(icon, 3));
+    // The menu is the reader's only visible window (the main form is hidden).
+    ASSERT_TRUE(WaitUntil([&] { return !FindReaderWindow({"--class", "^reader$"}).empty(); }, Patience))
+        << "the icon's menu did not open";
+
+    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end with its menu open";
+    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Reader.exitCode(), 0);
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Hallo"});
+    EXPECT_TRUE(Session->WaitForNoIcon("Tonwick", Patience));
+}
+
+} // namespace
