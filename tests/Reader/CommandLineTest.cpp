@@ -75,8 +75,9 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     BoxAnswerer answerer;
     TReaderForm form(Application);
 
-    if (c.argument)
+    if (c.argument) {
         EXPECT_EQ(form.*c.argument, Expand(c.expected));
+    }
     if (!c.message) {
         EXPECT_EQ(form.Source, c.source);
         EXPECT_TRUE(answerer.Seen.empty());
