@@ -1,9 +1,11 @@
 # The sanitizer build's run-time options, for every program it runs (tests, build-time tools, the
 # programs the tests start): stop at the first error with its stack, report leaks except the
-# third-party ones listed in lsan.supp.
+# third-party ones listed in lsan.supp. GCC 12's leak check takes some dynamic TLS blocks for
+# blocks of an old glibc and crashes scanning them (a process that loaded the speech module):
+# intercept_tls_get_addr=0 keeps it from reading them that way.
 if(TONWICK_SANITIZE)
   set(TONWICK_SANITIZER_ENV
-    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1"
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   # For scripts/test, which sets up its machine before CTest runs.
