@@ -1,3 +1,21 @@
+# The sanitizer build's run-time options, for every program it runs (tests, build-time tools, the
+# programs the tests start): stop at the first error with its stack, report leaks except the
+# third-party ones listed in lsan.supp. GCC 12's leak check takes some dynamic TLS blocks for
+# blocks of an old glibc and crashes scanning them (a process that loaded the speech module):
+# intercept_tls_get_addr=0 keeps it from reading them that way.
+if(TONWICK_SANITIZE)
+  set(TONWICK_SANITIZER_ENV
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  # For scripts/test, which sets up its machine before CTest runs.
+  list(JOIN TONWICK_SANITIZER_ENV "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/sanitizer.env "${lines}\n")
+else()
+  set(TONWICK_SANITIZER_ENV "")
+  file(REMOVE ${CMAKE_BINARY_DIR}/sanitizer.env)
+endif()
+
 # tonwick_test(NAME SOURCES ... LIBS ... ENV ...): one GoogleTest program run by CTest.
 # GUI code runs on the offscreen platform; every test gets a fresh root in the build tree.
 function(tonwick_test name)
@@ -6,19 +24,32 @@ function(tonwick_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Every test case runs in a process of its own. The environment travels through env(1) as the
   # test's launcher: CTest's ENVIRONMENT property would keep only the first entry of a list here.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${T_ENV}")
+  set(launcher /usr/bin/env QT_QPA_PLATFORM=offscreen TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin
+               ${TONWICK_SANITIZER_ENV} ${T_ENV})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # tonwick_library(NAME [LIBS ...]): a static library of every .cpp/.h/.ui/.qrc in the calling folder.
-# Headers are included as "folder/File.h" relative to platform/ (or the project top for programs).
+# Headers are included as "folder/File.h": a platform library sees platform/ only (the platform
+# knows nothing of the programs), a program's library platform/ and the project top.
 function(tonwick_library name)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
+  set(platform ${PROJECT_SOURCE_DIR}/platform)
+  cmake_path(IS_PREFIX platform ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE in_platform)
+  if(NOT in_platform)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
   target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# tonwick_runtime_sources(): adds every .cpp/.h of the calling folder to the runtime.
+function(tonwick_runtime_sources)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  target_sources(tw_runtime PRIVATE ${srcs})
 endfunction()

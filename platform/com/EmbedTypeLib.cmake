@@ -6,7 +6,7 @@ function(tonwick_embed_typelib target description)
   get_filename_component(stem ${description} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_typelib.cpp)
   add_custom_command(OUTPUT ${out}
-    COMMAND tw_typelibgen ${desc} ${out}
+    COMMAND ${CMAKE_COMMAND} -E env ${TONWICK_SANITIZER_ENV} $<TARGET_FILE:tw_typelibgen> ${desc} ${out}
     DEPENDS tw_typelibgen ${desc}
     COMMENT "Type library ${stem} for ${target}"
     VERBATIM)

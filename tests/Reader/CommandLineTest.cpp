@@ -76,8 +76,9 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     BoxAnswerer answerer(1500);
     TReaderForm form(Application);
 
-    if (c.argument)
+    if (c.argument) {
         EXPECT_EQ(form.*c.argument, Expand(c.expected));
+    }
     if (!c.message) {
         EXPECT_EQ(form.Source, c.source);
         EXPECT_TRUE(answerer.Seen.empty());

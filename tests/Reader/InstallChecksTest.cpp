@@ -63,8 +63,9 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
 {
     const MissingCase& c = GetParam();
     Install(c.without);
-    if (c.runTimeElsewhere)
+    if (c.runTimeElsewhere) {
         ASSERT_NO_FATAL_FAILURE(MoveRunTimeAway(Root));
+    }
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));

@@ -61,7 +61,7 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
         {"not registered", ""},
         {"missing file, Windows-style path", "C:\\Programme\\Fehlt\\nirgends.dll"},
         {"a file that is no library", root_ + "/registry/classes.reg"},
-        {"a library without DllGetClassObject", BinDir() + "/libtw_com.so"},
+        {"a library without DllGetClassObject", BinDir() + "/libtw_runtime.so"},
         {"only a local server", ""},
     };
     for (const auto& [what, path] : cases) {
