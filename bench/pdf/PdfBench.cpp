@@ -98,7 +98,7 @@ double Median(int rounds, const std::function<bool()>& step)
 int main()
 {
     HMODULE module = LoadLibraryA(TONWICK_P2TDLL_MODULE);
-    auto parse = module ? reinterpret_cast<ParsePdfProc>(GetProcAddress(module, "ParsePDF")) : nullptr;
+    auto parse = module ? GetProcAddressAs<ParsePdfProc>(module, "ParsePDF") : nullptr;
     if (!parse) {
         std::fprintf(stderr, "pdf_bench: cannot load ParsePDF from %s\n", TONWICK_P2TDLL_MODULE);
         return 1;

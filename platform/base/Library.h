@@ -17,3 +17,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Drops one load of the module; it is unloaded with its last one.
 BOOL FreeLibrary(HMODULE module);
+
+// An export as the function type the caller knows it by (FARPROC is only a placeholder type).
+template <class Proc>
+Proc GetProcAddressAs(HMODULE module, LPCSTR procName)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module, procName)));
+}

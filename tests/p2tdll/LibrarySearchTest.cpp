@@ -66,7 +66,7 @@ TEST(LibrarySearchTest, ANameStandsForTheFirstMatchingFileAlongTheSearch)
             continue;
         }
         ASSERT_NE(module, nullptr);
-        auto probePath = reinterpret_cast<ProbePathProc>(GetProcAddress(module, "ProbePath"));
+        auto probePath = GetProcAddressAs<ProbePathProc>(module, "ProbePath");
         ASSERT_NE(probePath, nullptr);
         std::string expected = c.expected == "{beside}" ? std::string(TONWICK_SEARCH_PROBE) : root + "/" + c.expected;
         EXPECT_TRUE(fs::equivalent(probePath(), expected)) << "loaded " << probePath() << ", expected " << expected;

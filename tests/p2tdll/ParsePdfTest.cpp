@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(SetUpMachine(Scratch / "root"));
         Module = LoadLibraryA("P2TDLL.dll");
         ASSERT_NE(Module, nullptr) << "the library is not found on a machine set up with it";
-        Parse = reinterpret_cast<ParsePdfProc>(GetProcAddress(Module, "ParsePDF"));
+        Parse = GetProcAddressAs<ParsePdfProc>(Module, "ParsePDF");
         ASSERT_NE(Parse, nullptr);
         fs::create_directory(Work);
     }
