@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "com/BstrHolder.h"
 #include "com/ComPtr.h"
 
 namespace {
@@ -63,25 +64,26 @@ public:
     }
 
 private:
-    ~ErrorObject()
-    {
-        SysFreeString(source_);
-        SysFreeString(description_);
-        SysFreeString(helpFile_);
-    }
-    static HRESULT Give(BSTR text, BSTR* out)
+    ~ErrorObject() = default;
+    static HRESULT Give(const BstrHolder& text, BSTR* out)
     {
         if (!out) return E_INVALIDARG;
-        *out = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        *out = text ? SysAllocStringLen(text.Get(), text.Length()) : nullptr;
         return S_OK;
     }
-    static HRESULT Take(BSTR& field, LPOLESTR text) { return SysReAllocString(&field, text) ? S_OK : E_OUTOFMEMORY; }
+    static HRESULT Take(BstrHolder& field, LPOLESTR text)
+    {
+        BSTR copy = SysAllocString(text ? text : u"");
+        if (!copy) return E_OUTOFMEMORY;
+        field.Reset(copy);
+        return S_OK;
+    }
 
     std::atomic<ULONG> refs_{1};
     GUID guid_ = GUID_NULL;
-    BSTR source_ = nullptr;
-    BSTR description_ = nullptr;
-    BSTR helpFile_ = nullptr;
+    BstrHolder source_;
+    BstrHolder description_;
+    BstrHolder helpFile_;
     DWORD helpContext_ = 0;
 };
 

@@ -7,8 +7,10 @@
 // refused with E_NOTIMPL.
 #include <utility>
 
+#include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/TypeLibObjects.h"
+#include "com/VariantHolder.h"
 
 namespace {
 
@@ -41,13 +43,6 @@ bool KindMatches(INVOKEKIND kind, WORD flags)
     }
     return false;
 }
-
-// Storage for one argument's value while the call runs.
-struct ArgSlot {
-    VARIANT value;  // a converted by-value argument, or the [retval] result
-    ArgSlot() { VariantInit(&value); }
-    ~ArgSlot() { VariantClear(&value); }
-};
 
 void FillException(EXCEPINFO* info, HRESULT hr, IErrorInfo* error)
 {
@@ -126,7 +121,8 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     if (params->cArgs != inputs) return DISP_E_BADPARAMCOUNT;
     if (inputs > 0 && !params->rgvarg) return E_INVALIDARG;
 
-    std::vector<ArgSlot> slots(formal.size());
+    // A converted by-value argument, or the [retval] result, while the call runs.
+    std::vector<VariantHolder> slots(formal.size());
     intptr_t raw[kMaxArgs] = {};
     for (size_t i = 0; i < inputs; ++i) {
         const TlParam& p = formal[i];
@@ -141,9 +137,9 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
             if (actual.vt == (VT_BYREF | p.vt) && actual.byref) raw[i] = reinterpret_cast<intptr_t>(actual.byref);
             else hr = DISP_E_TYPEMISMATCH;
         } else {
-            hr = VariantChangeType(&slots[i].value, &actual, 0, p.vt);
+            hr = VariantChangeType(&slots[i], &actual, 0, p.vt);
             if (FAILED(hr) && hr != DISP_E_OVERFLOW) hr = DISP_E_TYPEMISMATCH;
-            const VARIANT& v = slots[i].value;
+            const VARIANT& v = slots[i].Get();
             switch (p.vt) {
             case VT_BSTR: raw[i] = reinterpret_cast<intptr_t>(v.bstrVal); break;
             case VT_DISPATCH: case VT_UNKNOWN: raw[i] = reinterpret_cast<intptr_t>(v.punkVal); break;
@@ -160,31 +156,27 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
         }
     }
     if (hasRetval) {
-        ArgSlot& out = slots.back();
-        out.value.vt = formal.back().vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : formal.back().vt;
-        raw[inputs] = formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(&out.value)
-                                                     : reinterpret_cast<intptr_t>(&out.value.llVal);
+        VARIANT* out = &slots.back();
+        out->vt = formal.back().vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : formal.back().vt;
+        raw[inputs] = formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(out)
+                                                     : reinterpret_cast<intptr_t>(&out->llVal);
     }
 
     SetErrorInfo(0, nullptr);  // a stale error object must not be taken for this call's
     void* fn = (*reinterpret_cast<void***>(instance))[func->slot];
     HRESULT hr = CallWithCount(formal.size(), fn, instance, raw, std::make_index_sequence<kMaxArgs + 1>{});
     if (FAILED(hr)) {
-        if (hasRetval) VariantInit(&slots.back().value);  // the callee left it undefined
-        IErrorInfo* error = nullptr;
+        if (hasRetval) slots.back().Detach();  // the callee left it undefined: nothing to clear
+        ComPtr<IErrorInfo> error;
         if (GetErrorInfo(0, &error) == S_OK && error) {
-            if (excepInfo) FillException(excepInfo, hr, error);
-            error->Release();
+            if (excepInfo) FillException(excepInfo, hr, error.Get());
             return DISP_E_EXCEPTION;
         }
         return hr;
     }
     if (result) {
         VariantInit(result);
-        if (hasRetval) {
-            *result = slots.back().value;
-            VariantInit(&slots.back().value);
-        }
+        if (hasRetval) *result = slots.back().Detach();
     }
     return S_OK;
 }

@@ -47,12 +47,13 @@ public:
     }
     STDMETHODIMP get_Name(BSTR* value) override
     {
-        *value = SysAllocStringLen(name_, SysStringLen(name_));
+        *value = SysAllocStringLen(name_.Get(), name_.Length());
         return S_OK;
     }
     STDMETHODIMP put_Name(BSTR value) override
     {
-        return SysReAllocStringLen(&name_, value, SysStringLen(value)) ? S_OK : E_OUTOFMEMORY;
+        name_ = BstrHolder(std::u16string_view(value, SysStringLen(value)));
+        return S_OK;
     }
     STDMETHODIMP Fail(BSTR message) override
     {
@@ -91,11 +92,7 @@ public:
     }
 
 private:
-    ~TestCalc() override
-    {
-        SysFreeString(name_);
-        --liveObjects;
-    }
+    ~TestCalc() override { --liveObjects; }
     static HRESULT LoadInfo(ITypeInfo** info)
     {
         ComPtr<ITypeLib> lib;
@@ -104,7 +101,7 @@ private:
         return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(ITestCalc::uuid, info);
     }
 
-    BSTR name_ = nullptr;
+    BstrHolder name_;
     VARIANT_BOOL enabled_ = VARIANT_FALSE;
     LONG stored_ = 0;
 };

@@ -172,4 +172,31 @@ TEST(Variant, CopyAndClearOwnTextsAndInterfaces)
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
 }
 
+TEST(VariantHolder, ReleasesWhatItOwnsOnceAndTakesNoSecondValue)
+{
+    Counted object;
+    {
+        VARIANT raw;
+        VariantInit(&raw);
+        raw.vt = VT_UNKNOWN;
+        raw.punkVal = &object;
+        object.AddRef();
+        VariantHolder held = VariantHolder::Attach(raw);
+        EXPECT_EQ(raw.vt, VT_EMPTY);
+        VariantHolder moved = std::move(held);
+        EXPECT_EQ(held->vt, VT_EMPTY);
+        EXPECT_EQ(moved->punkVal, &object);
+        EXPECT_THROW(static_cast<void>(&moved), Exception);
+        EXPECT_EQ(object.refs, 2u);
+    }
+    EXPECT_EQ(object.refs, 1u);
+
+    VariantHolder number;
+    VARIANT text = Text("12");
+    ASSERT_EQ(VariantChangeType(&number, &text, 0, VT_I4), S_OK);
+    VariantClear(&text);
+    EXPECT_EQ(number->lVal, 12);
+    EXPECT_EQ(number.ReleaseAndGetAddressOf()->vt, VT_EMPTY);
+}
+
 } // namespace
