@@ -40,7 +40,10 @@ public:
 
 private:
     ~TOleControlEventSink() override = default;
-    bool Answers(REFIID riid) const override { return riid == IID_IDispatch || riid == EventIid; }
+    void* FindInterface(REFIID riid) override
+    {
+        return riid == EventIid ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
+    }
     IID EventIid;
 };
 

@@ -1,7 +1,7 @@
 // A small in-process server module: the class TestCalc with its dual interface ITestCalc.
 #include "TestServer.h"
 
-#include "com/ComObject.h"
+#include "com/ClassFactory.h"
 
 #include <atomic>
 
@@ -11,7 +11,7 @@ std::atomic<int> liveObjects{0};
 
 AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
 
-class TestCalc final : public TComObject<ITestCalc, IDispatch> {
+class TestCalc final : public TComObject<ITestCalc> {
 public:
     TestCalc() { ++liveObjects; }
 
@@ -106,34 +106,7 @@ private:
     LONG stored_ = 0;
 };
 
-class Factory final : public IClassFactory {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* calc = new TestCalc;
-        HRESULT hr = calc->QueryInterface(riid, object);
-        calc->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-Factory factory;
+TClassFactory<TestCalc> factory;
 
 } // namespace
 
