@@ -1,6 +1,6 @@
 // Late-bound calls through a dual interface's vtable, as its type information describes it.
 //
-// On x86-64 System V every argument the descriptions allow (BSTR, the integer types, VARIANT_BOOL,
+// On x86-64 System V every argument the descriptions allow (BSTR, the integer types up to 64 bits, VARIANT_BOOL,
 // interface pointers and all pointers) is passed in an integer register or an 8-byte stack slot,
 // exactly like an intptr_t. A vtable slot is therefore called through a function pointer taking the
 // object and N intptr_t values. Types that travel otherwise (double, float, VARIANT by value) are
@@ -147,6 +147,7 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
             case VT_BOOL: raw[i] = v.boolVal; break;
             case VT_UI1: raw[i] = v.bVal; break;
             case VT_UINT: raw[i] = intptr_t(v.uintVal); break;
+            case VT_I8: raw[i] = intptr_t(v.llVal); break;
             default: raw[i] = v.lVal; break;  // VT_I4, VT_INT, VT_ERROR
             }
         }
