@@ -5,6 +5,7 @@
 #include "com/ComObject.h"
 #include "com/ConnectionPoints.h"
 #include "com/OleError.h"
+#include "com/TypeLib.h"
 
 #include <cstring>
 
@@ -83,6 +84,15 @@ void TOleControl::InvokeEvent(DISPID, DISPPARAMS*) {}
 
 AnsiString TOleControl::MemberName(DISPID id) const
 {
+    // The control's type information names its members.
+    UINT count = 0;
+    ComPtr<ITypeInfo> info;
+    BstrHolder name;
+    UINT found = 0;
+    if (FDispatch && SUCCEEDED(FDispatch->GetTypeInfoCount(&count)) && count > 0 &&
+        SUCCEEDED(FDispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info)) && info &&
+        SUCCEEDED(info->GetNames(id, &name, 1, &found)) && found == 1)
+        return name.ToString();
     return "DISPID " + std::to_string(id);
 }
 

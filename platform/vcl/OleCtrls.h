@@ -47,7 +47,8 @@ protected:
     // An event of the control arrived: its dispatch id and arguments (last argument first, as
     // Invoke passes them). Runs inside the creating thread's event processing.
     virtual void InvokeEvent(DISPID id, DISPPARAMS* params);
-    // The member's name for error messages; the default gives the dispatch id as a number.
+    // The member's name for error messages: by default the name the control's type information
+    // gives, else the dispatch id as a number.
     virtual AnsiString MemberName(DISPID id) const;
 
 private:

@@ -2,6 +2,7 @@
 #include "TestServer.h"
 
 #include "com/ClassFactory.h"
+#include "com/DispatchObject.h"
 
 #include <atomic>
 
@@ -11,34 +12,9 @@ std::atomic<int> liveObjects{0};
 
 AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
 
-class TestCalc final : public TComObject<ITestCalc> {
+class TestCalc final : public TDispatchObject<ITestCalc> {
 public:
     TestCalc() { ++liveObjects; }
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 1;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
-    {
-        if (index != 0) return DISP_E_BADINDEX;
-        return LoadInfo(info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        ComPtr<ITypeInfo> info;
-        HRESULT hr = LoadInfo(&info);
-        return FAILED(hr) ? hr : DispGetIDsOfNames(info.Get(), names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override
-    {
-        ComPtr<ITypeInfo> info;
-        HRESULT hr = LoadInfo(&info);
-        if (FAILED(hr)) return hr;
-        return DispInvoke(static_cast<ITestCalc*>(this), info.Get(), member, flags, params, result, excepInfo, argErr);
-    }
 
     STDMETHODIMP Add(LONG a, SHORT b, LONG* sum) override
     {
@@ -93,12 +69,9 @@ public:
 
 private:
     ~TestCalc() override { --liveObjects; }
-    static HRESULT LoadInfo(ITypeInfo** info)
+    HRESULT InterfaceTypeInfo(ITypeInfo** info) override
     {
-        ComPtr<ITypeLib> lib;
-        std::u16string path = AnsiToWide(ThisModule());
-        HRESULT hr = LoadTypeLib(path.c_str(), &lib);
-        return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(ITestCalc::uuid, info);
+        return LoadModuleTypeInfo(&liveObjects, ITestCalc::uuid, info);
     }
 
     BstrHolder name_;

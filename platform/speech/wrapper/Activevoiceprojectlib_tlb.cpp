@@ -97,23 +97,3 @@ void TDirectSS::InvokeEvent(DISPID id, DISPPARAMS* params)
     TAudioStopEvent handler = OnAudioStop;
     handler(this, x, y);
 }
-
-AnsiString TDirectSS::MemberName(DISPID id) const
-{
-    switch (id) {
-    case DISPID_DirectSS_Initialized: return "Initialized";
-    case DISPID_DirectSS_Pitch: return "Pitch";
-    case DISPID_DirectSS_Speed: return "Speed";
-    case DISPID_DirectSS_VolumeRight: return "VolumeRight";
-    case DISPID_DirectSS_ModeCount: return "ModeCount";
-    case DISPID_DirectSS_CurrentMode: return "CurrentMode";
-    case DISPID_DirectSS_VolumeLeft: return "VolumeLeft";
-    case DISPID_DirectSS_Speak: return "Speak";
-    case DISPID_DirectSS_ModeName: return "ModeName";
-    case DISPID_DirectSS_ModeID: return "ModeID";
-    case DISPID_DirectSS_GeneralDlg: return "GeneralDlg";
-    case DISPID_DirectSS_AboutDlg: return "AboutDlg";
-    case DISPID_DirectSS_LexiconDlg: return "LexiconDlg";
-    default: return TOleControl::MemberName(id);
-    }
-}
