@@ -42,17 +42,13 @@ bool ProcessEventsUntil(const std::function<bool()>& done)
     return done();
 }
 
-class InstalledSpeech : public ::testing::Test {
+class InstalledSpeech : public SpeechMachineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        CoInitialize(nullptr);
-    }
     void SetUp() override
     {
-        Root = MakeRoot(Dir, {});
-        ASSERT_FALSE(Root.empty());
+        SpeechMachineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Capture = QDir(Dir.filePath("capture"));
         Control = std::make_unique<TDirectSS>(nullptr);
     }
@@ -69,8 +65,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir Dir;
-    std::string Root;
     QDir Capture;
     std::unique_ptr<TDirectSS> Control;
 };

@@ -7,19 +7,8 @@
 
 namespace {
 
-class SpeechTypeLib : public ::testing::Test {
+class SpeechTypeLib : public SpeechMachineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        CoInitialize(nullptr);
-    }
-    void SetUp() override
-    {
-        Root = MakeRoot(Dir, {});
-        ASSERT_FALSE(Root.empty());
-    }
-
     // Invoke on the control's own IDispatch, arguments in call order.
     HRESULT Call(IDispatch* control, DISPID id, WORD flags, std::vector<VARIANT> args, EXCEPINFO* excep)
     {
@@ -31,9 +20,6 @@ protected:
         UINT argErr = 0;
         return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, excep, &argErr);
     }
-
-    QTemporaryDir Dir;
-    std::string Root;
 };
 
 struct Member {
