@@ -197,6 +197,28 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
     }
 }
 
+TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
+{
+    QDir later(Dir.filePath("later"));
+    ASSERT_TRUE(later.mkpath("."));
+    setenv("TONWICK_SPEECH_CAPTURE", later.path().toUtf8().constData(), 1);
+
+    int ends = 0;
+    Control->OnAudioStop = [&](QObject*, int, int) { ++ends; };
+    Control->Speak(AnsiToWide("Wie beim Start."));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 1; }));
+    EXPECT_EQ(CapturedTexts(), QStringList{"Wie beim Start."});
+    EXPECT_TRUE(later.entryList(QDir::Files).isEmpty());
+
+    // A control made after the change writes to the new folder.
+    TDirectSS next(nullptr);
+    next.OnAudioStop = [&](QObject*, int, int) { ++ends; };
+    next.Speak(AnsiToWide("Neu."));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }));
+    EXPECT_EQ(later.entryList({"*.txt"}, QDir::Files).size(), 1);
+    EXPECT_EQ(CapturedTexts().size(), 1);
+}
+
 TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)
 {
     int ends = 0;

@@ -1,6 +1,6 @@
 #include "speech/control/DirectSSControl.h"
 
-#include "speech/engine/SpeechEngine.h"
+#include "base/Trace.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,9 +20,11 @@ namespace {
 thread_local EventRelay* Delivering = nullptr;
 }
 
-DirectSSControl::DirectSSControl()
+DirectSSControl::DirectSSControl() : Target(SpeechTarget::FromEnvironment())
 {
     Started = true;
+    TW_TRACE(speech, "control: capture folder \"%s\", word list %s", Target.CaptureFolder.c_str(),
+             Target.LexiconFile.c_str());
     Events = ComPtr<TConnectionPoint>::Attach(
         new TConnectionPoint(static_cast<IConnectionPointContainer*>(this), DIID_DirectSSEvents));
     SpeechEngine& engine = SpeechEngine::Shared();
@@ -81,7 +83,7 @@ STDMETHODIMP DirectSSControl::InterfaceSupportsErrorInfo(REFIID riid)
 STDMETHODIMP DirectSSControl::Speak(BSTR text)
 {
     EventRelay* relay = Relay;
-    SpeechEngine::Shared().Speak(Client, BSTRToString(text), Settings, [relay] {
+    auto ended = [relay] {
         QMetaObject::invokeMethod(
             relay,
             [relay] {
@@ -91,7 +93,8 @@ STDMETHODIMP DirectSSControl::Speak(BSTR text)
                 Delivering = nullptr;
             },
             Qt::QueuedConnection);
-    });
+    };
+    SpeechEngine::Shared().Speak(Client, BSTRToString(text), Settings, ended, Target);
     return S_OK;
 }
 

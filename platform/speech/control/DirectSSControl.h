@@ -7,6 +7,7 @@
 #include "com/DispatchObject.h"
 #include "com/ErrorInfo.h"
 #include "speech/control/DirectSSIds.h"
+#include "speech/engine/SpeechEngine.h"
 #include "speech/engine/SpeechModes.h"
 #include "speech/engine/SpeechRanges.h"
 
@@ -72,6 +73,9 @@ private:
     int CurrentMode = 0;
     SHORT Initialized = 0;
     VoiceSettings Settings;
+    // Where the texts go (capture folder, word list): taken from the environment when the control
+    // is made, so a later change of the environment does not move them.
+    SpeechTarget Target;
     int Client = 0;
     EventRelay* Relay = nullptr;
 };
