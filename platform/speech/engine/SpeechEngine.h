@@ -38,6 +38,7 @@ public:
 
     // A number that tells one client's texts from another's.
     int NewClient();
+    // Queues the text; `target` is taken on the calling thread (by default the environment now).
     void Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
                SpeechTarget target = SpeechTarget::FromEnvironment());
     // Drops the client's queued texts and stops its current one. When Cancel returns, none of
