@@ -47,13 +47,13 @@ void TReaderForm::SpeakWithAgent(AnsiString text)
         Character->Show(FALSE, &RequestID);
     {
         BstrHolder animation = ChunkToBstr("ReadContinued");
-        Character->Play(animation.get(), &RequestID);
+        Character->Play(animation.Get(), &RequestID);
     }
 
     // The whole composed text reaches the character, however long.
     BstrHolder speech = ChunkToBstr(composed);
     SpeechDone = false;
-    Character->Speak(speech.get(), nullptr, &RequestID);
-    speech.reset();
+    Character->Speak(speech.Get(), nullptr, &RequestID);
+    speech.Reset();
     WaitForSpeechDone(50);
 }

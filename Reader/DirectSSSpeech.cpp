@@ -40,8 +40,8 @@ void TReaderForm::SpeakWithDirectSS(AnsiString text)
     SpeechDone = false;
     // The whole chunk reaches the control, however long; a zero character ends the text.
     BstrHolder speech = ChunkToBstr(text);
-    SpeechControl->Speak(speech.get());
-    speech.reset();
+    SpeechControl->Speak(speech.Get());
+    speech.Reset();
     WaitForSpeechDone(50);
 }
 

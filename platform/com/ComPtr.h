@@ -1,7 +1,12 @@
 #pragma once
 // ComPtr<T>: holds one reference to an interface and releases it when it goes.
+//
+// Out parameters: `&p`, GetAddressOf() and PutVoid() hand out the empty slot and throw Exception
+// when p still holds a reference (the callee would overwrite it and the reference would be lost).
+// ReleaseAndGetAddressOf() releases the reference first, for a pointer that is filled again.
 #include <utility>
 
+#include "base/SysUtils.h"
 #include "com/Unknown.h"
 
 template <class T>
@@ -31,16 +36,22 @@ public:
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    // For out parameters: releases the current reference and hands the slot out.
-    T** operator&() { Reset(); return &p_; }
-    T** GetAddressOf() { Reset(); return &p_; }
-    void** PutVoid() { Reset(); return reinterpret_cast<void**>(&p_); }
+    // For out parameters: the slot of an empty pointer (see above).
+    T** operator&() { return GetAddressOf(); }
+    T** GetAddressOf()
+    {
+        if (p_) throw Exception("ComPtr: Ausgabeparameter auf einen belegten Zeiger (ReleaseAndGetAddressOf verwenden)");
+        return &p_;
+    }
+    void** PutVoid() { return reinterpret_cast<void**>(GetAddressOf()); }
+    T** ReleaseAndGetAddressOf() { Reset(); return &p_; }
 
     // QueryInterface for U (by U::uuid).
     template <class U>
     HRESULT As(ComPtr<U>& out) const
     {
-        if (!p_) { out = nullptr; return E_POINTER; }
+        out = nullptr;
+        if (!p_) return E_POINTER;
         return p_->QueryInterface(U::uuid, out.PutVoid());
     }
     // Copies the reference into an out parameter with AddRef.

@@ -1,37 +1,15 @@
 #include "com/ErrorInfo.h"
 
-#include <atomic>
-
+#include "com/BstrHolder.h"
+#include "com/ComObject.h"
 #include "com/ComPtr.h"
 
 namespace {
 
 // One object serves both interfaces: a server fills it through ICreateErrorInfo, a client reads
 // it through IErrorInfo.
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public TComObject<IErrorInfo, ICreateErrorInfo> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo)
-            *object = static_cast<IErrorInfo*>(this);
-        else if (riid == IID_ICreateErrorInfo)
-            *object = static_cast<ICreateErrorInfo*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-
     STDMETHODIMP GetGUID(GUID* guid) override
     {
         if (!guid) return E_INVALIDARG;
@@ -63,25 +41,25 @@ public:
     }
 
 private:
-    ~ErrorObject()
-    {
-        SysFreeString(source_);
-        SysFreeString(description_);
-        SysFreeString(helpFile_);
-    }
-    static HRESULT Give(BSTR text, BSTR* out)
+    ~ErrorObject() override = default;
+    static HRESULT Give(const BstrHolder& text, BSTR* out)
     {
         if (!out) return E_INVALIDARG;
-        *out = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+        *out = text ? SysAllocStringLen(text.Get(), text.Length()) : nullptr;
         return S_OK;
     }
-    static HRESULT Take(BSTR& field, LPOLESTR text) { return SysReAllocString(&field, text) ? S_OK : E_OUTOFMEMORY; }
+    static HRESULT Take(BstrHolder& field, LPOLESTR text)
+    {
+        BSTR copy = SysAllocString(text ? text : u"");
+        if (!copy) return E_OUTOFMEMORY;
+        field.Reset(copy);
+        return S_OK;
+    }
 
-    std::atomic<ULONG> refs_{1};
     GUID guid_ = GUID_NULL;
-    BSTR source_ = nullptr;
-    BSTR description_ = nullptr;
-    BSTR helpFile_ = nullptr;
+    BstrHolder source_;
+    BstrHolder description_;
+    BstrHolder helpFile_;
     DWORD helpContext_ = 0;
 };
 

@@ -1,14 +1,16 @@
 // Late-bound calls through a dual interface's vtable, as its type information describes it.
 //
-// On x86-64 System V every argument the descriptions allow (BSTR, the integer types, VARIANT_BOOL,
+// On x86-64 System V every argument the descriptions allow (BSTR, the integer types up to 64 bits, VARIANT_BOOL,
 // interface pointers and all pointers) is passed in an integer register or an 8-byte stack slot,
 // exactly like an intptr_t. A vtable slot is therefore called through a function pointer taking the
 // object and N intptr_t values. Types that travel otherwise (double, float, VARIANT by value) are
 // refused with E_NOTIMPL.
 #include <utility>
 
+#include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/TypeLibObjects.h"
+#include "com/VariantHolder.h"
 
 namespace {
 
@@ -41,13 +43,6 @@ bool KindMatches(INVOKEKIND kind, WORD flags)
     }
     return false;
 }
-
-// Storage for one argument's value while the call runs.
-struct ArgSlot {
-    VARIANT value;  // a converted by-value argument, or the [retval] result
-    ArgSlot() { VariantInit(&value); }
-    ~ArgSlot() { VariantClear(&value); }
-};
 
 void FillException(EXCEPINFO* info, HRESULT hr, IErrorInfo* error)
 {
@@ -126,7 +121,8 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     if (params->cArgs != inputs) return DISP_E_BADPARAMCOUNT;
     if (inputs > 0 && !params->rgvarg) return E_INVALIDARG;
 
-    std::vector<ArgSlot> slots(formal.size());
+    // A converted by-value argument, or the [retval] result, while the call runs.
+    std::vector<VariantHolder> slots(formal.size());
     intptr_t raw[kMaxArgs] = {};
     for (size_t i = 0; i < inputs; ++i) {
         const TlParam& p = formal[i];
@@ -141,9 +137,9 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
             if (actual.vt == (VT_BYREF | p.vt) && actual.byref) raw[i] = reinterpret_cast<intptr_t>(actual.byref);
             else hr = DISP_E_TYPEMISMATCH;
         } else {
-            hr = VariantChangeType(&slots[i].value, &actual, 0, p.vt);
+            hr = VariantChangeType(&slots[i], &actual, 0, p.vt);
             if (FAILED(hr) && hr != DISP_E_OVERFLOW) hr = DISP_E_TYPEMISMATCH;
-            const VARIANT& v = slots[i].value;
+            const VARIANT& v = slots[i].Get();
             switch (p.vt) {
             case VT_BSTR: raw[i] = reinterpret_cast<intptr_t>(v.bstrVal); break;
             case VT_DISPATCH: case VT_UNKNOWN: raw[i] = reinterpret_cast<intptr_t>(v.punkVal); break;
@@ -151,6 +147,7 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
             case VT_BOOL: raw[i] = v.boolVal; break;
             case VT_UI1: raw[i] = v.bVal; break;
             case VT_UINT: raw[i] = intptr_t(v.uintVal); break;
+            case VT_I8: raw[i] = intptr_t(v.llVal); break;
             default: raw[i] = v.lVal; break;  // VT_I4, VT_INT, VT_ERROR
             }
         }
@@ -160,31 +157,27 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
         }
     }
     if (hasRetval) {
-        ArgSlot& out = slots.back();
-        out.value.vt = formal.back().vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : formal.back().vt;
-        raw[inputs] = formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(&out.value)
-                                                     : reinterpret_cast<intptr_t>(&out.value.llVal);
+        VARIANT* out = &slots.back();
+        out->vt = formal.back().vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : formal.back().vt;
+        raw[inputs] = formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(out)
+                                                     : reinterpret_cast<intptr_t>(&out->llVal);
     }
 
     SetErrorInfo(0, nullptr);  // a stale error object must not be taken for this call's
     void* fn = (*reinterpret_cast<void***>(instance))[func->slot];
     HRESULT hr = CallWithCount(formal.size(), fn, instance, raw, std::make_index_sequence<kMaxArgs + 1>{});
     if (FAILED(hr)) {
-        if (hasRetval) VariantInit(&slots.back().value);  // the callee left it undefined
-        IErrorInfo* error = nullptr;
+        if (hasRetval) slots.back().Detach();  // the callee left it undefined: nothing to clear
+        ComPtr<IErrorInfo> error;
         if (GetErrorInfo(0, &error) == S_OK && error) {
-            if (excepInfo) FillException(excepInfo, hr, error);
-            error->Release();
+            if (excepInfo) FillException(excepInfo, hr, error.Get());
             return DISP_E_EXCEPTION;
         }
         return hr;
     }
     if (result) {
         VariantInit(result);
-        if (hasRetval) {
-            *result = slots.back().value;
-            VariantInit(&slots.back().value);
-        }
+        if (hasRetval) *result = slots.back().Detach();
     }
     return S_OK;
 }

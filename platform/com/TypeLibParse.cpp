@@ -113,7 +113,7 @@ long long Number(const AnsiString& text)
     }
 }
 
-void Version(const AnsiString& text, WORD& major, WORD& minor)
+void ParseVersion(const AnsiString& text, WORD& major, WORD& minor)
 {
     size_t dot = text.find('.');
     if (dot == AnsiString::npos) throw LineError("Version major.minor erwartet statt \"" + text + "\"");
@@ -146,7 +146,7 @@ TlParam Param(LineReader& r)
         {"BSTR", {VT_BSTR, 0}}, {"long", {VT_I4, 0}}, {"short", {VT_I2, 0}}, {"int", {VT_INT, 0}},
         {"uint", {VT_UINT, 0}}, {"byte", {VT_UI1, 0}}, {"VARIANT_BOOL", {VT_BOOL, 0}}, {"SCODE", {VT_ERROR, 0}},
         {"IDispatch", {VT_DISPATCH, 1}}, {"IUnknown", {VT_UNKNOWN, 1}}, {"VARIANT", {VT_VARIANT, 0}},
-        {"double", {VT_R8, 0}}, {"float", {VT_R4, 0}},
+        {"hyper", {VT_I8, 0}}, {"double", {VT_R8, 0}}, {"float", {VT_R4, 0}},
     };
     auto it = kTypes.find(type);
     if (it == kTypes.end()) throw LineError("unbekannter Typ \"" + type + "\"");
@@ -158,35 +158,6 @@ TlParam Param(LineReader& r)
     if ((p.flags & PARAMFLAG_FRETVAL) && !(p.flags & PARAMFLAG_FOUT)) throw LineError("[retval] verlangt [out]");
     if (!r.Peek(",") && !r.Peek(")")) p.name = r.Word("Parametername");
     return p;
-}
-
-TlFunc Member(INVOKEKIND kind, LineReader& r)
-{
-    TlFunc f;
-    f.kind = kind;
-    f.id = DISPID(Number(r.Word("DISPID")));
-    if (r.Peek("-")) throw LineError("negative DISPID nicht erlaubt");
-    f.name = r.Word("Name");
-    r.Expect("(");
-    while (!r.Peek(")")) {
-        if (!f.params.empty()) r.Expect(",");
-        f.params.push_back(Param(r));
-    }
-    r.Expect(")");
-    if (!r.AtEnd()) {
-        AnsiString w = r.Word("helpstring");
-        if (w != "helpstring") throw LineError("helpstring erwartet statt \"" + w + "\"");
-        f.help = r.String("Hilfetext");
-    }
-    r.End();
-    for (size_t i = 0; i < f.params.size(); ++i)
-        if ((f.params[i].flags & PARAMFLAG_FRETVAL) && i + 1 != f.params.size())
-            throw LineError("[retval] muss der letzte Parameter sein");
-    bool hasRetval = !f.params.empty() && (f.params.back().flags & PARAMFLAG_FRETVAL);
-    if ((kind == INVOKE_PROPERTYPUT || kind == INVOKE_PROPERTYPUTREF) && (f.params.empty() || hasRetval))
-        throw LineError("eine Eigenschaftszuweisung braucht den Wert als letzten Parameter");
-    if (kind == INVOKE_PROPERTYGET && !hasRetval) throw LineError("propget braucht einen [out, retval]-Parameter");
-    return f;
 }
 
 WORD TypeFlag(const AnsiString& w)
@@ -231,20 +202,204 @@ void Check(TlLibrary& lib)
     }
 }
 
-} // namespace
+// The statements of a description, one handler each. A statement is allowed at the top level,
+// inside an interface (or dispinterface) block, or inside a coclass block, as its row says.
+class Parser {
+public:
+    TlLibrary Parse(std::string_view text);
 
-int TlLibrary::IndexOf(std::string_view typeName) const
+private:
+    enum Where { Top = 1, InInterface = 2, InClass = 4, Anywhere = 7 };
+    using Handler = void (Parser::*)(LineReader&, const AnsiString& key);
+    struct Statement {
+        const char* key;
+        int where;
+        Handler handle;
+    };
+    static const Statement kStatements[];
+
+    void Line(LineReader& r);
+    Where Context() const;
+    TlType& Open() { return lib_.types[open_]; }
+
+    void Library(LineReader& r, const AnsiString& key);
+    void TypeBlock(LineReader& r, const AnsiString& key);
+    void End(LineReader& r, const AnsiString& key);
+    void HelpString(LineReader& r, const AnsiString& key);
+    void Version(LineReader& r, const AnsiString& key);
+    void Lcid(LineReader& r, const AnsiString& key);
+    void LibraryFlags(LineReader& r, const AnsiString& key);
+    void Base(LineReader& r, const AnsiString& key);
+    void Member(LineReader& r, const AnsiString& key);
+    void ClassInterface(LineReader& r, const AnsiString& key);
+
+    TlLibrary lib_;
+    bool haveLibrary_ = false;
+    int open_ = -1;  // the index of the interface or class whose block is open
+};
+
+const Parser::Statement Parser::kStatements[] = {
+    {"library", Anywhere, &Parser::Library},
+    {"interface", Top, &Parser::TypeBlock},
+    {"dispinterface", Top, &Parser::TypeBlock},
+    {"coclass", Top, &Parser::TypeBlock},
+    {"end", InInterface | InClass, &Parser::End},
+    {"helpstring", Anywhere, &Parser::HelpString},
+    {"version", InInterface | InClass, &Parser::Version},
+    {"lcid", Top, &Parser::Lcid},
+    {"flags", Top, &Parser::LibraryFlags},
+    {"base", InInterface, &Parser::Base},
+    {"method", InInterface, &Parser::Member},
+    {"propget", InInterface, &Parser::Member},
+    {"propput", InInterface, &Parser::Member},
+    {"propputref", InInterface, &Parser::Member},
+    {"interface", InClass, &Parser::ClassInterface},
+    {"default", InClass, &Parser::ClassInterface},
+    {"source", InClass, &Parser::ClassInterface},
+};
+
+Parser::Where Parser::Context() const
 {
-    for (size_t i = 0; i < types.size(); ++i)
-        if (SameText(types[i].name, typeName)) return int(i);
-    return -1;
+    if (open_ < 0) return Top;
+    return lib_.types[open_].kind == TKIND_COCLASS ? InClass : InInterface;
 }
 
-TlLibrary ParseTypeLibDescription(std::string_view text)
+void Parser::Line(LineReader& r)
 {
-    TlLibrary lib;
-    bool haveLibrary = false;
-    TlType* open = nullptr;  // the interface or class whose block is open
+    AnsiString key = r.Word("Schlüsselwort");
+    if (!haveLibrary_ && key != "library") throw LineError("die Beschreibung beginnt mit library");
+    const Where where = Context();
+    for (const Statement& s : kStatements)
+        if (key == s.key && (s.where & where)) return (this->*s.handle)(r, key);
+    if (where != Top && (key == "interface" || key == "dispinterface" || key == "coclass"))
+        throw LineError("end fehlt vor \"" + key + "\"");
+    if (key == "end") throw LineError("end ohne offenen Block");
+    throw LineError("unbekannte Angabe \"" + key + "\"");
+}
+
+// library NAME {GUID} MAJOR.MINOR
+void Parser::Library(LineReader& r, const AnsiString&)
+{
+    if (haveLibrary_) throw LineError("nur eine Bibliothek je Beschreibung");
+    lib_.name = r.Word("Name");
+    lib_.guid = r.Guid();
+    ParseVersion(r.Word("Version"), lib_.major, lib_.minor);
+    r.End();
+    haveLibrary_ = true;
+}
+
+// interface NAME {IID} dual [...], dispinterface NAME {IID} [...], coclass NAME {CLSID} [...]
+void Parser::TypeBlock(LineReader& r, const AnsiString& key)
+{
+    TlType t;
+    t.kind = key == "coclass" ? TKIND_COCLASS : TKIND_DISPATCH;
+    t.name = r.Word("Name");
+    t.guid = r.Guid();
+    t.flags = key == "coclass" ? TYPEFLAG_FCANCREATE : TYPEFLAG_FDISPATCHABLE;
+    while (!r.AtEnd()) {
+        AnsiString w = r.Word("Merkmal");
+        if (w == "noncreatable") t.flags &= ~TYPEFLAG_FCANCREATE;
+        else t.flags |= TypeFlag(w);
+    }
+    if (key == "interface" && !(t.flags & TYPEFLAG_FDUAL))
+        throw LineError("nur duale Schnittstellen (dual) und dispinterface werden beschrieben");
+    if (t.flags & TYPEFLAG_FDUAL) t.flags |= TYPEFLAG_FOLEAUTOMATION;
+    lib_.types.push_back(t);
+    open_ = int(lib_.types.size()) - 1;
+}
+
+void Parser::End(LineReader& r, const AnsiString&)
+{
+    r.End();
+    open_ = -1;
+}
+
+// helpstring "..." of the open block, or of the library
+void Parser::HelpString(LineReader& r, const AnsiString&)
+{
+    (open_ >= 0 ? Open().help : lib_.help) = r.String("Hilfetext");
+    r.End();
+}
+
+void Parser::Version(LineReader& r, const AnsiString&)
+{
+    ParseVersion(r.Word("Version"), Open().major, Open().minor);
+    r.End();
+}
+
+void Parser::Lcid(LineReader& r, const AnsiString&)
+{
+    lib_.lcid = LCID(Number(r.Word("Gebietsschema")));
+    r.End();
+}
+
+// flags control|hidden|restricted ... of the library
+void Parser::LibraryFlags(LineReader& r, const AnsiString&)
+{
+    while (!r.AtEnd()) {
+        AnsiString w = r.Word("Merkmal");
+        if (w == "control") lib_.flags |= LIBFLAG_FCONTROL;
+        else if (w == "hidden") lib_.flags |= LIBFLAG_FHIDDEN;
+        else if (w == "restricted") lib_.flags |= LIBFLAG_FRESTRICTED;
+        else throw LineError("unbekanntes Merkmal \"" + w + "\"");
+    }
+}
+
+void Parser::Base(LineReader& r, const AnsiString&)
+{
+    Open().base = r.Word("Basis");
+    r.End();
+}
+
+// method|propget|propput|propputref DISPID NAME(PARAMS) [helpstring "..."]
+void Parser::Member(LineReader& r, const AnsiString& key)
+{
+    TlFunc f;
+    f.kind = key == "method" ? INVOKE_FUNC
+             : key == "propget" ? INVOKE_PROPERTYGET
+             : key == "propput" ? INVOKE_PROPERTYPUT
+                                : INVOKE_PROPERTYPUTREF;
+    f.id = DISPID(Number(r.Word("DISPID")));
+    if (r.Peek("-")) throw LineError("negative DISPID nicht erlaubt");
+    f.name = r.Word("Name");
+    r.Expect("(");
+    while (!r.Peek(")")) {
+        if (!f.params.empty()) r.Expect(",");
+        f.params.push_back(Param(r));
+    }
+    r.Expect(")");
+    if (!r.AtEnd()) {
+        AnsiString w = r.Word("helpstring");
+        if (w != "helpstring") throw LineError("helpstring erwartet statt \"" + w + "\"");
+        f.help = r.String("Hilfetext");
+    }
+    r.End();
+    for (size_t i = 0; i < f.params.size(); ++i)
+        if ((f.params[i].flags & PARAMFLAG_FRETVAL) && i + 1 != f.params.size())
+            throw LineError("[retval] muss der letzte Parameter sein");
+    bool hasRetval = !f.params.empty() && (f.params.back().flags & PARAMFLAG_FRETVAL);
+    if ((f.kind == INVOKE_PROPERTYPUT || f.kind == INVOKE_PROPERTYPUTREF) && (f.params.empty() || hasRetval))
+        throw LineError("eine Eigenschaftszuweisung braucht den Wert als letzten Parameter");
+    if (f.kind == INVOKE_PROPERTYGET && !hasRetval) throw LineError("propget braucht einen [out, retval]-Parameter");
+    Open().funcs.push_back(f);
+}
+
+// [default] [source] interface NAME, in a coclass
+void Parser::ClassInterface(LineReader& r, const AnsiString& key)
+{
+    INT flags = 0;
+    AnsiString w = key;
+    while (w == "default" || w == "source") {
+        flags |= w == "default" ? IMPLTYPEFLAG_FDEFAULT : IMPLTYPEFLAG_FSOURCE;
+        w = r.Word("interface");
+    }
+    if (w != "interface") throw LineError("interface erwartet statt \"" + w + "\"");
+    Open().impls.push_back({r.Word("Name"), flags});
+    r.End();
+}
+
+TlLibrary Parser::Parse(std::string_view text)
+{
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -257,86 +412,27 @@ TlLibrary ParseTypeLibDescription(std::string_view text)
             std::vector<Token> tokens = Tokenize(line);
             if (tokens.empty()) continue;
             LineReader r(tokens);
-            AnsiString key = r.Word("Schlüsselwort");
-            if (key == "library") {
-                if (haveLibrary) throw LineError("nur eine Bibliothek je Beschreibung");
-                lib.name = r.Word("Name");
-                lib.guid = r.Guid();
-                Version(r.Word("Version"), lib.major, lib.minor);
-                r.End();
-                haveLibrary = true;
-                continue;
-            }
-            if (!haveLibrary) throw LineError("die Beschreibung beginnt mit library");
-            if (key == "interface" || key == "dispinterface" || key == "coclass") {
-                if (open) throw LineError("end fehlt vor \"" + key + "\"");
-                TlType t;
-                t.kind = key == "coclass" ? TKIND_COCLASS : TKIND_DISPATCH;
-                t.name = r.Word("Name");
-                t.guid = r.Guid();
-                if (key == "coclass") t.flags = TYPEFLAG_FCANCREATE;
-                else t.flags = TYPEFLAG_FDISPATCHABLE;
-                while (!r.AtEnd()) {
-                    AnsiString w = r.Word("Merkmal");
-                    if (w == "noncreatable") t.flags &= ~TYPEFLAG_FCANCREATE;
-                    else t.flags |= TypeFlag(w);
-                }
-                if (key == "interface" && !(t.flags & TYPEFLAG_FDUAL))
-                    throw LineError("nur duale Schnittstellen (dual) und dispinterface werden beschrieben");
-                if (t.flags & TYPEFLAG_FDUAL) t.flags |= TYPEFLAG_FOLEAUTOMATION;
-                lib.types.push_back(t);
-                open = &lib.types.back();
-            } else if (key == "end") {
-                if (!open) throw LineError("end ohne offenen Block");
-                r.End();
-                open = nullptr;
-            } else if (key == "helpstring") {
-                (open ? open->help : lib.help) = r.String("Hilfetext");
-                r.End();
-            } else if (key == "version" && open) {
-                Version(r.Word("Version"), open->major, open->minor);
-                r.End();
-            } else if (key == "lcid" && !open) {
-                lib.lcid = LCID(Number(r.Word("Gebietsschema")));
-                r.End();
-            } else if (key == "flags" && !open) {
-                while (!r.AtEnd()) {
-                    AnsiString w = r.Word("Merkmal");
-                    if (w == "control") lib.flags |= LIBFLAG_FCONTROL;
-                    else if (w == "hidden") lib.flags |= LIBFLAG_FHIDDEN;
-                    else if (w == "restricted") lib.flags |= LIBFLAG_FRESTRICTED;
-                    else throw LineError("unbekanntes Merkmal \"" + w + "\"");
-                }
-            } else if (open && open->kind == TKIND_DISPATCH && key == "base") {
-                open->base = r.Word("Basis");
-                r.End();
-            } else if (open && open->kind == TKIND_DISPATCH &&
-                       (key == "method" || key == "propget" || key == "propput" || key == "propputref")) {
-                INVOKEKIND kind = key == "method" ? INVOKE_FUNC
-                                  : key == "propget" ? INVOKE_PROPERTYGET
-                                  : key == "propput" ? INVOKE_PROPERTYPUT
-                                                     : INVOKE_PROPERTYPUTREF;
-                open->funcs.push_back(Member(kind, r));
-            } else if (open && open->kind == TKIND_COCLASS &&
-                       (key == "interface" || key == "default" || key == "source")) {
-                INT flags = 0;
-                AnsiString w = key;
-                while (w == "default" || w == "source") {
-                    flags |= w == "default" ? IMPLTYPEFLAG_FDEFAULT : IMPLTYPEFLAG_FSOURCE;
-                    w = r.Word("interface");
-                }
-                if (w != "interface") throw LineError("interface erwartet statt \"" + w + "\"");
-                open->impls.push_back({r.Word("Name"), flags});
-                r.End();
-            } else {
-                throw LineError("unbekannte Angabe \"" + key + "\"");
-            }
+            Line(r);
         } catch (const LineError& e) {
             throw Exception("Zeile " + std::to_string(lineNo) + ": " + e.Message);
         }
     }
-    if (!haveLibrary) throw Exception("keine library-Angabe");
-    if (open) throw Exception("end fehlt für \"" + open->name + "\"");
-    Check(lib);
-    return lib;
+    if (!haveLibrary_) throw Exception("keine library-Angabe");
+    if (open_ >= 0) throw Exception("end fehlt für \"" + Open().name + "\"");
+    Check(lib_);
+    return std::move(lib_);
+}
+
+} // namespace
+
+int TlLibrary::IndexOf(std::string_view typeName) const
+{
+    for (size_t i = 0; i < types.size(); ++i)
+        if (SameText(types[i].name, typeName)) return int(i);
+    return -1;
+}
+
+TlLibrary ParseTypeLibDescription(std::string_view text)
+{
+    return Parser().Parse(text);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Files.h"
+#include "com/BstrHolder.h"
 #include "com/ClassesKeys.h"
 #include "com/ComPtr.h"
 #include "com/TypeLibObjects.h"
@@ -30,13 +31,6 @@ const char kProxyDual[] = "{00020424-0000-0000-C000-000000000046}";
 const char kProxyDispatch[] = "{00020420-0000-0000-C000-000000000046}";
 
 AnsiString LibKey(REFGUID guid) { return "TypeLib\\" + GUIDToString(guid); }
-
-AnsiString BSTRText(BSTR b)
-{
-    AnsiString s = BSTRToString(b);
-    SysFreeString(b);
-    return s;
-}
 
 } // namespace
 
@@ -105,9 +99,9 @@ HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir)
     if (FAILED(hr)) return hr;
     TLIBATTR a = *attr;
     lib->ReleaseTLibAttr(attr);
-    BSTR nameB = nullptr, docB = nullptr;
+    BstrHolder nameB, docB;
     lib->GetDocumentation(-1, &nameB, &docB, nullptr, nullptr);
-    AnsiString name = BSTRText(nameB), doc = BSTRText(docB);
+    AnsiString name = nameB.ToString(), doc = docB.ToString();
 
     const AnsiString libGuid = GUIDToString(a.guid);
     const AnsiString version = VersionKey(a.wMajorVerNum, a.wMinorVerNum);
@@ -127,11 +121,11 @@ HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir)
         bool dual = ta->wTypeFlags & TYPEFLAG_FDUAL;
         info->ReleaseTypeAttr(ta);
         if (kind != TKIND_DISPATCH) continue;
-        BSTR typeName = nullptr;
+        BstrHolder typeName;
         info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
         const AnsiString ikey = "Interface\\" + GUIDToString(iid);
         const char* proxy = dual ? kProxyDual : kProxyDispatch;
-        ok = WriteClassesString(ikey, "", BSTRText(typeName)) &&
+        ok = WriteClassesString(ikey, "", typeName.ToString()) &&
              WriteClassesString(ikey + "\\ProxyStubClsid", "", proxy) &&
              WriteClassesString(ikey + "\\ProxyStubClsid32", "", proxy) &&
              WriteClassesString(ikey + "\\TypeLib", "", libGuid) &&

@@ -1,9 +1,11 @@
 #include "vcl/OleCtrls.h"
 
+#include "com/BstrHolder.h"
 #include "com/ComApi.h"
 #include "com/ComObject.h"
 #include "com/ConnectionPoints.h"
 #include "com/OleError.h"
+#include "com/TypeLib.h"
 
 #include <cstring>
 
@@ -39,7 +41,10 @@ public:
 
 private:
     ~TOleControlEventSink() override = default;
-    bool Answers(REFIID riid) const override { return riid == IID_IDispatch || riid == EventIid; }
+    void* FindInterface(REFIID riid) override
+    {
+        return riid == EventIid ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
+    }
     IID EventIid;
 };
 
@@ -79,6 +84,15 @@ void TOleControl::InvokeEvent(DISPID, DISPPARAMS*) {}
 
 AnsiString TOleControl::MemberName(DISPID id) const
 {
+    // The control's type information names its members.
+    UINT count = 0;
+    ComPtr<ITypeInfo> info;
+    BstrHolder name;
+    UINT found = 0;
+    if (FDispatch && SUCCEEDED(FDispatch->GetTypeInfoCount(&count)) && count > 0 &&
+        SUCCEEDED(FDispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info)) && info &&
+        SUCCEEDED(info->GetNames(id, &name, 1, &found)) && found == 1)
+        return name.ToString();
     return "DISPID " + std::to_string(id);
 }
 
@@ -96,16 +110,15 @@ HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARI
     std::memset(&info, 0, sizeof info);
     UINT argErr = 0;
     HRESULT hr = FDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
+    if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn)
+        info.pfnDeferredFillIn(&info);
+    BstrHolder source = BstrHolder::Attach(info.bstrSource), description = BstrHolder::Attach(info.bstrDescription),
+               helpFile = BstrHolder::Attach(info.bstrHelpFile);
     if (hr == DISP_E_EXCEPTION) {
-        if (info.pfnDeferredFillIn)
-            info.pfnDeferredFillIn(&info);
-        error = info.bstrDescription ? BSTRToString(info.bstrDescription) : AnsiString();
+        error = description.ToString();
         if (info.scode)
             hr = info.scode;
     }
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
     return hr;
 }
 
@@ -117,16 +130,13 @@ void TOleControl::RaiseCallError(DISPID id, const char* action, HRESULT hr, cons
     throw EOleSysError(what + SysErrorMessage(hr), hr);
 }
 
-VARIANT TOleControl::GetPropAs(DISPID id, VARTYPE type)
+VariantHolder TOleControl::GetPropAs(DISPID id, VARTYPE type)
 {
-    VARIANT r, v;
-    VariantInit(&r);
-    VariantInit(&v);
+    VariantHolder r, v;
     AnsiString error;
     HRESULT hr = Call(id, DISPATCH_PROPERTYGET, {}, &r, error);
     if (SUCCEEDED(hr))
-        hr = VariantChangeType(&v, &r, 0, type);
-    VariantClear(&r);
+        hr = VariantChangeType(&v, &r.Get(), 0, type);
     if (FAILED(hr))
         RaiseCallError(id, "lesen", hr, error);
     return v;
@@ -142,7 +152,7 @@ void TOleControl::SetProp(DISPID id, const VARIANT& value)
 
 int TOleControl::GetIntegerProp(DISPID id)
 {
-    return GetPropAs(id, VT_I4).lVal;
+    return GetPropAs(id, VT_I4)->lVal;
 }
 
 void TOleControl::SetIntegerProp(DISPID id, int value)
@@ -156,7 +166,7 @@ void TOleControl::SetIntegerProp(DISPID id, int value)
 
 SHORT TOleControl::GetSmallintProp(DISPID id)
 {
-    return GetPropAs(id, VT_I2).iVal;
+    return GetPropAs(id, VT_I2)->iVal;
 }
 
 void TOleControl::SetSmallintProp(DISPID id, SHORT value)
@@ -170,30 +180,23 @@ void TOleControl::SetSmallintProp(DISPID id, SHORT value)
 
 WideString TOleControl::GetWideStringProp(DISPID id)
 {
-    VARIANT v = GetPropAs(id, VT_BSTR);
-    WideString s = v.bstrVal ? WideString(v.bstrVal, SysStringLen(v.bstrVal)) : WideString();
-    VariantClear(&v);
-    return s;
+    VariantHolder v = GetPropAs(id, VT_BSTR);
+    return v->bstrVal ? WideString(v->bstrVal, SysStringLen(v->bstrVal)) : WideString();
 }
 
-VARIANT TOleControl::InvokeMethod(DISPID id, const std::vector<VARIANT>& args)
+VariantHolder TOleControl::InvokeMethod(DISPID id, const std::vector<VARIANT>& args)
 {
-    VARIANT r;
-    VariantInit(&r);
+    VariantHolder r;
     AnsiString error;
     HRESULT hr = Call(id, DISPATCH_METHOD, args, &r, error);
-    if (FAILED(hr)) {
-        VariantClear(&r);
+    if (FAILED(hr))
         RaiseCallError(id, "aufrufen", hr, error);
-    }
     return r;
 }
 
 void TOleControl::InvokeMethodNoRaise(DISPID id, const std::vector<VARIANT>& args)
 {
-    VARIANT r;
-    VariantInit(&r);
+    VariantHolder r;
     AnsiString error;
     Call(id, DISPATCH_METHOD, args, &r, error);
-    VariantClear(&r);
 }

@@ -5,6 +5,7 @@
 #include "com/ComPtr.h"
 #include "com/ConnectionPoints.h"
 #include "com/Unknown.h"
+#include "com/VariantHolder.h"
 #include "vcl/Classes.h"
 
 #include <QObject>
@@ -35,9 +36,8 @@ public:
     WideString GetWideStringProp(DISPID id);
 
     // Calls a method; args in call order (the first argument first; the caller keeps and clears
-    // them). The result is the method's return value (the caller clears it). Raises like the
-    // property access.
-    VARIANT InvokeMethod(DISPID id, const std::vector<VARIANT>& args);
+    // them). The result is the method's return value. Raises like the property access.
+    VariantHolder InvokeMethod(DISPID id, const std::vector<VARIANT>& args);
     // The same, but a failure is dropped (for methods that report nothing).
     void InvokeMethodNoRaise(DISPID id, const std::vector<VARIANT>& args);
 
@@ -47,14 +47,15 @@ protected:
     // An event of the control arrived: its dispatch id and arguments (last argument first, as
     // Invoke passes them). Runs inside the creating thread's event processing.
     virtual void InvokeEvent(DISPID id, DISPPARAMS* params);
-    // The member's name for error messages; the default gives the dispatch id as a number.
+    // The member's name for error messages: by default the name the control's type information
+    // gives, else the dispatch id as a number.
     virtual AnsiString MemberName(DISPID id) const;
 
 private:
     friend class TOleControlEventSink;
     HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result, AnsiString& error);
-    // Reads a property converted to `type` (the caller clears the result); writes one.
-    VARIANT GetPropAs(DISPID id, VARTYPE type);
+    // Reads a property converted to `type`; writes one.
+    VariantHolder GetPropAs(DISPID id, VARTYPE type);
     void SetProp(DISPID id, const VARIANT& value);
     [[noreturn]] void RaiseCallError(DISPID id, const char* action, HRESULT hr, const AnsiString& description);
 

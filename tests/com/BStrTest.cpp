@@ -62,4 +62,27 @@ TEST(BStr, ConvertsTheUtf8CodePage)
     SysFreeString(s);
 }
 
+TEST(BstrHolder, OwnsOneTextAndTakesNoSecondThroughAnOutParameter)
+{
+    BstrHolder text(AnsiString("a\0b", 3));
+    EXPECT_EQ(text.Length(), 3u);
+    EXPECT_EQ(text.ToString(), AnsiString("a\0b", 3));
+
+    BstrHolder moved = std::move(text);
+    EXPECT_FALSE(text);
+    EXPECT_EQ(moved.ToWide(), std::u16string(u"a\0b", 3));
+
+    // A filled holder handed out as an out parameter would lose its text.
+    EXPECT_THROW(static_cast<void>(&moved), Exception);
+    BSTR* slot = moved.ReleaseAndGetAddressOf();
+    EXPECT_EQ(*slot, nullptr);
+    *slot = SysAllocString(u"neu");
+    EXPECT_EQ(moved.ToString(), "neu");
+
+    BSTR given = moved.Detach();
+    EXPECT_FALSE(moved);
+    BstrHolder back = BstrHolder::Attach(given);
+    EXPECT_EQ(back.Get(), given);
+}
+
 } // namespace

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "RefCount.h"
 #include "com/ComBase.h"
 
 namespace {
 
 // A sink that records the events it receives.
-class Sink final : public IDispatch {
+class Sink final : public TComObject<IDispatch> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        *object = (riid == IID_IUnknown || riid == IID_IDispatch) ? this : nullptr;
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -24,7 +16,6 @@ public:
         events.push_back({id, p->cArgs == 2 ? p->rgvarg[1].lVal : -1, p->cArgs == 2 ? p->rgvarg[0].lVal : -1});
         return S_OK;
     }
-    ULONG refs = 1;
     struct Event {
         DISPID id;
         LONG first, second;
@@ -32,27 +23,19 @@ public:
     std::vector<Event> events;
 };
 
-class NoSink final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-};
+// Answers neither the event interface nor IDispatch.
+class NoSink final : public TStaticComObject<IUnknown> {};
 
 TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
 {
     const IID events = StringToGUID("{3F1A7C22-5B0E-4C61-9D2A-7E4B8C9D0A11}");
     auto point = ComPtr<TConnectionPoint>::Attach(new TConnectionPoint(nullptr, events));
-    Sink a, b;
+    auto a = ComPtr<Sink>::Attach(new Sink), b = ComPtr<Sink>::Attach(new Sink);
     DWORD ca = 0, cb = 0;
-    ASSERT_EQ(point->Advise(&a, &ca), S_OK);
-    ASSERT_EQ(point->Advise(&b, &cb), S_OK);
+    ASSERT_EQ(point->Advise(a.Get(), &ca), S_OK);
+    ASSERT_EQ(point->Advise(b.Get(), &cb), S_OK);
     EXPECT_NE(ca, cb);
-    EXPECT_EQ(a.refs, 2u);
+    EXPECT_EQ(RefCount(a.Get()), 2u);
     NoSink none;
     DWORD cn = 0;
     EXPECT_EQ(point->Advise(&none, &cn), CONNECT_E_CANNOTCONNECT);
@@ -64,9 +47,9 @@ TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
     x.lVal = 10;
     y.lVal = 20;
     point->FireDispatch(1, {x, y});
-    ASSERT_EQ(a.events.size(), 1u);
-    EXPECT_EQ(a.events[0].first, 10);  // call order arrives reversed in rgvarg
-    EXPECT_EQ(a.events[0].second, 20);
+    ASSERT_EQ(a->events.size(), 1u);
+    EXPECT_EQ(a->events[0].first, 10);  // call order arrives reversed in rgvarg
+    EXPECT_EQ(a->events[0].second, 20);
 
     ComPtr<IEnumConnections> list;
     ASSERT_EQ(point->EnumConnections(&list), S_OK);
@@ -79,12 +62,12 @@ TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
 
     EXPECT_EQ(point->Unadvise(ca), S_OK);
     EXPECT_EQ(point->Unadvise(ca), CONNECT_E_NOCONNECTION);
-    EXPECT_EQ(a.refs, 1u);
+    EXPECT_EQ(RefCount(a.Get()), 1u);
     point->FireDispatch(1, {x, y});
-    EXPECT_EQ(a.events.size(), 1u);
-    EXPECT_EQ(b.events.size(), 2u);
+    EXPECT_EQ(a->events.size(), 1u);
+    EXPECT_EQ(b->events.size(), 2u);
     point = nullptr;
-    EXPECT_EQ(b.refs, 1u);  // the point released its sinks
+    EXPECT_EQ(RefCount(b.Get()), 1u);  // the point released its sinks
 }
 
 } // namespace

@@ -71,11 +71,10 @@ TEST_F(Dispatch, ResolvesNamesWithoutRegardToCase)
 
 TEST_F(Dispatch, CallsMethodsConvertingArguments)
 {
-    VARIANT result;
-    VariantInit(&result);
+    VariantHolder result;
     ASSERT_EQ(Call(1, DISPATCH_METHOD, {Str("40"), I4(2)}, &result), S_OK);
-    EXPECT_EQ(result.vt, VT_I4);
-    EXPECT_EQ(result.lVal, 42);
+    EXPECT_EQ(result->vt, VT_I4);
+    EXPECT_EQ(result->lVal, 42);
 
     LONG previous = -1;
     VARIANT out;
@@ -91,17 +90,15 @@ TEST_F(Dispatch, CallsMethodsConvertingArguments)
 TEST_F(Dispatch, GetsAndPutsProperties)
 {
     ASSERT_EQ(Call(2, DISPATCH_PROPERTYPUT, {Str("Grüße")}), S_OK);
-    VARIANT result;
-    VariantInit(&result);
+    VariantHolder result;
     ASSERT_EQ(Call(2, DISPATCH_PROPERTYGET, {}, &result), S_OK);
-    EXPECT_EQ(result.vt, VT_BSTR);
-    EXPECT_EQ(BSTRToString(result.bstrVal), "Grüße");
-    VariantClear(&result);
+    EXPECT_EQ(result->vt, VT_BSTR);
+    EXPECT_EQ(BSTRToString(result->bstrVal), "Grüße");
 
     ASSERT_EQ(Call(4, DISPATCH_PROPERTYPUT, {I4(1)}), S_OK);  // any non-zero number is true
-    ASSERT_EQ(Call(4, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &result), S_OK);
-    EXPECT_EQ(result.vt, VT_BOOL);
-    EXPECT_EQ(result.boolVal, VARIANT_TRUE);
+    ASSERT_EQ(Call(4, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, result.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(result->vt, VT_BOOL);
+    EXPECT_EQ(result->boolVal, VARIANT_TRUE);
 }
 
 TEST_F(Dispatch, RefusesWhatDoesNotMatchTheDescription)
@@ -134,12 +131,11 @@ TEST_F(Dispatch, ErrorObjectTravelsOutAsException)
 {
     EXCEPINFO excep{};
     ASSERT_EQ(Call(3, DISPATCH_METHOD, {Str("Datei fehlt")}, nullptr, nullptr, &excep), DISP_E_EXCEPTION);
+    BstrHolder source = BstrHolder::Attach(excep.bstrSource), description = BstrHolder::Attach(excep.bstrDescription),
+               helpFile = BstrHolder::Attach(excep.bstrHelpFile);
     EXPECT_EQ(excep.scode, DISP_E_EXCEPTION);
-    EXPECT_EQ(BSTRToString(excep.bstrSource), "TestServer.TestCalc");
-    EXPECT_EQ(BSTRToString(excep.bstrDescription), "Datei fehlt");
-    SysFreeString(excep.bstrSource);
-    SysFreeString(excep.bstrDescription);
-    SysFreeString(excep.bstrHelpFile);
+    EXPECT_EQ(source.ToString(), "TestServer.TestCalc");
+    EXPECT_EQ(description.ToString(), "Datei fehlt");
     ComPtr<IErrorInfo> left;
     EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);  // taken over into EXCEPINFO
 }

@@ -20,11 +20,9 @@ ComPtr<IErrorInfo> MakeError(const char16_t* description)
 
 AnsiString Description(IErrorInfo* info)
 {
-    BSTR text = nullptr;
+    BstrHolder text;
     info->GetDescription(&text);
-    AnsiString s = BSTRToString(text);
-    SysFreeString(text);
-    return s;
+    return text.ToString();
 }
 
 TEST(ErrorInfo, GetHandsTheObjectOverAndClearsIt)
@@ -34,10 +32,9 @@ TEST(ErrorInfo, GetHandsTheObjectOverAndClearsIt)
     ASSERT_EQ(GetErrorInfo(0, &taken), S_OK);
     ASSERT_TRUE(taken);
     EXPECT_EQ(Description(taken.Get()), "Fehlschlag");
-    BSTR source = nullptr;
+    BstrHolder source;
     taken->GetSource(&source);
-    EXPECT_EQ(BSTRToString(source), "Quelle");
-    SysFreeString(source);
+    EXPECT_EQ(source.ToString(), "Quelle");
 
     ComPtr<IErrorInfo> again;
     EXPECT_EQ(GetErrorInfo(0, &again), S_FALSE);

@@ -1,7 +1,8 @@
 // A small in-process server module: the class TestCalc with its dual interface ITestCalc.
 #include "TestServer.h"
 
-#include "com/ComObject.h"
+#include "com/ClassFactory.h"
+#include "com/DispatchObject.h"
 
 #include <atomic>
 
@@ -11,34 +12,9 @@ std::atomic<int> liveObjects{0};
 
 AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
 
-class TestCalc final : public TComObject<ITestCalc, IDispatch> {
+class TestCalc final : public TDispatchObject<ITestCalc> {
 public:
     TestCalc() { ++liveObjects; }
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        *count = 1;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
-    {
-        if (index != 0) return DISP_E_BADINDEX;
-        return LoadInfo(info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        ComPtr<ITypeInfo> info;
-        HRESULT hr = LoadInfo(&info);
-        return FAILED(hr) ? hr : DispGetIDsOfNames(info.Get(), names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override
-    {
-        ComPtr<ITypeInfo> info;
-        HRESULT hr = LoadInfo(&info);
-        if (FAILED(hr)) return hr;
-        return DispInvoke(static_cast<ITestCalc*>(this), info.Get(), member, flags, params, result, excepInfo, argErr);
-    }
 
     STDMETHODIMP Add(LONG a, SHORT b, LONG* sum) override
     {
@@ -47,12 +23,13 @@ public:
     }
     STDMETHODIMP get_Name(BSTR* value) override
     {
-        *value = SysAllocStringLen(name_, SysStringLen(name_));
+        *value = SysAllocStringLen(name_.Get(), name_.Length());
         return S_OK;
     }
     STDMETHODIMP put_Name(BSTR value) override
     {
-        return SysReAllocStringLen(&name_, value, SysStringLen(value)) ? S_OK : E_OUTOFMEMORY;
+        name_ = BstrHolder(std::u16string_view(value, SysStringLen(value)));
+        return S_OK;
     }
     STDMETHODIMP Fail(BSTR message) override
     {
@@ -91,52 +68,18 @@ public:
     }
 
 private:
-    ~TestCalc() override
+    ~TestCalc() override { --liveObjects; }
+    HRESULT InterfaceTypeInfo(ITypeInfo** info) override
     {
-        SysFreeString(name_);
-        --liveObjects;
-    }
-    static HRESULT LoadInfo(ITypeInfo** info)
-    {
-        ComPtr<ITypeLib> lib;
-        std::u16string path = AnsiToWide(ThisModule());
-        HRESULT hr = LoadTypeLib(path.c_str(), &lib);
-        return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(ITestCalc::uuid, info);
+        return LoadModuleTypeInfo(&liveObjects, ITestCalc::uuid, info);
     }
 
-    BSTR name_ = nullptr;
+    BstrHolder name_;
     VARIANT_BOOL enabled_ = VARIANT_FALSE;
     LONG stored_ = 0;
 };
 
-class Factory final : public IClassFactory {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* calc = new TestCalc;
-        HRESULT hr = calc->QueryInterface(riid, object);
-        calc->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-Factory factory;
+TClassFactory<TestCalc> factory;
 
 } // namespace
 

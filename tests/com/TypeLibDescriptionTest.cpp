@@ -17,15 +17,53 @@ TEST(TypeLibDescription, AssignsVtableSlotsAfterTheBaseInterface)
         "interface IB {11111111-2222-3333-4444-555555555557} dual\n"
         "  base IA\n"
         "  propput 3 Three(BSTR)\n"
+        "  method 4 Four([in] hyper window)\n"
         "end\n");
     ASSERT_EQ(lib.types.size(), 2u);
     EXPECT_EQ(lib.types[0].funcs[0].slot, 7);
     EXPECT_EQ(lib.types[0].funcs[1].slot, 8);
     EXPECT_EQ(lib.types[1].funcs[0].slot, 9);
+    EXPECT_EQ(lib.types[1].funcs[1].params[0].vt, VT_I8);
     const TlParam& p = lib.types[0].funcs[1].params[0];
     EXPECT_EQ(p.vt, VT_I4);
     EXPECT_TRUE(p.pointer);
     EXPECT_EQ(p.flags, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
+}
+
+TEST(TypeLibDescription, ReadsTheInterfaceLinesOfAClass)
+{
+    TlLibrary lib = ParseTypeLibDescription(std::string(kHead) +
+        "interface IA {11111111-2222-3333-4444-555555555556} dual\n"
+        "end\n"
+        "dispinterface IEvents {11111111-2222-3333-4444-555555555557}\n"
+        "end\n"
+        "interface IB {11111111-2222-3333-4444-555555555558} dual\n"
+        "end\n"
+        "coclass C {11111111-2222-3333-4444-555555555559} noncreatable\n"
+        "  default interface IA\n"
+        "  interface IB\n"
+        "  default source interface IEvents\n"
+        "  source interface IA\n"
+        "end\n");
+    ASSERT_EQ(lib.types.size(), 4u);
+    const TlType& c = lib.types[3];
+    EXPECT_EQ(c.kind, TKIND_COCLASS);
+    EXPECT_FALSE(c.flags & TYPEFLAG_FCANCREATE);
+    struct Expected {
+        const char* name;
+        INT flags;
+    } expected[] = {
+        {"IA", IMPLTYPEFLAG_FDEFAULT},
+        {"IB", 0},
+        {"IEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+        {"IA", IMPLTYPEFLAG_FSOURCE},
+    };
+    ASSERT_EQ(c.impls.size(), std::size(expected));
+    for (size_t i = 0; i < c.impls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.impls[i].name, expected[i].name);
+        EXPECT_EQ(c.impls[i].flags, expected[i].flags);
+    }
 }
 
 TEST(TypeLibDescription, RejectsFaultsNamingTheLine)
@@ -45,6 +83,8 @@ TEST(TypeLibDescription, RejectsFaultsNamingTheLine)
         {"interface I {11111111-2222-3333-4444-555555555556}\nend\n", "Zeile 2"},
         {"interface I {11111111-2222-3333-4444-555555555556} dual\n", "end fehlt"},
         {"coclass C {11111111-2222-3333-4444-555555555556}\n  default interface Missing\nend\n", "Missing"},
+        {"coclass C {11111111-2222-3333-4444-555555555556}\n  dispinterface D {11111111-2222-3333-4444-555555555557}\nend\n",
+         "end fehlt vor"},
         {"helpstring \"ohne Ende\n", "Zeile 2"},
     };
     for (const Bad& c : cases) {

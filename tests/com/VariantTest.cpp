@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RefCount.h"
 #include "com/ComBase.h"
 
 namespace {
@@ -127,19 +128,8 @@ TEST(VariantChangeType, ConvertsInPlaceAndThroughReferences)
     EXPECT_EQ(n, 99);
 }
 
-class Counted final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
-    {
-        *object = riid == IID_IUnknown ? this : nullptr;
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
-    ULONG refs = 1;
-};
+// Answers IUnknown only.
+class Counted final : public TComObject<IUnknown> {};
 
 TEST(Variant, CopyAndClearOwnTextsAndInterfaces)
 {
@@ -152,24 +142,51 @@ TEST(Variant, CopyAndClearOwnTextsAndInterfaces)
     VariantClear(&text);
     EXPECT_EQ(BSTRToString(copy.bstrVal), "Kopie");
 
-    Counted object;
+    auto object = ComPtr<Counted>::Attach(new Counted);
     VARIANT unk;
     VariantInit(&unk);
     unk.vt = VT_UNKNOWN;
-    unk.punkVal = &object;
+    unk.punkVal = object.Get();
     ASSERT_EQ(VariantCopy(&copy, &unk), S_OK);  // the old text of copy is freed
-    EXPECT_EQ(object.refs, 2u);
+    EXPECT_EQ(RefCount(object.Get()), 2u);
     VariantClear(&copy);
-    EXPECT_EQ(object.refs, 1u);
+    EXPECT_EQ(RefCount(object.Get()), 1u);
     VARIANT dispatch;
     VariantInit(&dispatch);
     EXPECT_EQ(VariantChangeType(&dispatch, &unk, 0, VT_DISPATCH), E_NOINTERFACE);
-    EXPECT_EQ(object.refs, 1u);
+    EXPECT_EQ(RefCount(object.Get()), 1u);
 
     VARIANT bad;
     VariantInit(&bad);
     bad.vt = 0x7777;
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
+}
+
+TEST(VariantHolder, ReleasesWhatItOwnsOnceAndTakesNoSecondValue)
+{
+    auto object = ComPtr<Counted>::Attach(new Counted);
+    {
+        VARIANT raw;
+        VariantInit(&raw);
+        raw.vt = VT_UNKNOWN;
+        raw.punkVal = object.Get();
+        object->AddRef();
+        VariantHolder held = VariantHolder::Attach(raw);
+        EXPECT_EQ(raw.vt, VT_EMPTY);
+        VariantHolder moved = std::move(held);
+        EXPECT_EQ(held->vt, VT_EMPTY);
+        EXPECT_EQ(moved->punkVal, object.Get());
+        EXPECT_THROW(static_cast<void>(&moved), Exception);
+        EXPECT_EQ(RefCount(object.Get()), 2u);
+    }
+    EXPECT_EQ(RefCount(object.Get()), 1u);
+
+    VariantHolder number;
+    VARIANT text = Text("12");
+    ASSERT_EQ(VariantChangeType(&number, &text, 0, VT_I4), S_OK);
+    VariantClear(&text);
+    EXPECT_EQ(number->lVal, 12);
+    EXPECT_EQ(number.ReleaseAndGetAddressOf()->vt, VT_EMPTY);
 }
 
 } // namespace

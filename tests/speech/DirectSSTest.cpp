@@ -42,17 +42,13 @@ bool ProcessEventsUntil(const std::function<bool()>& done)
     return done();
 }
 
-class InstalledSpeech : public ::testing::Test {
+class InstalledSpeech : public SpeechMachineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        CoInitialize(nullptr);
-    }
     void SetUp() override
     {
-        Root = MakeRoot(Dir, {});
-        ASSERT_FALSE(Root.empty());
+        SpeechMachineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Capture = QDir(Dir.filePath("capture"));
         Control = std::make_unique<TDirectSS>(nullptr);
     }
@@ -69,8 +65,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir Dir;
-    std::string Root;
     QDir Capture;
     std::unique_ptr<TDirectSS> Control;
 };
@@ -201,6 +195,28 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
         EXPECT_TRUE(head.startsWith("RIFF")) << name.toStdString();
         EXPECT_GT(f.size(), 1044) << name.toStdString();
     }
+}
+
+TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
+{
+    QDir later(Dir.filePath("later"));
+    ASSERT_TRUE(later.mkpath("."));
+    setenv("TONWICK_SPEECH_CAPTURE", later.path().toUtf8().constData(), 1);
+
+    int ends = 0;
+    Control->OnAudioStop = [&](QObject*, int, int) { ++ends; };
+    Control->Speak(AnsiToWide("Wie beim Start."));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 1; }));
+    EXPECT_EQ(CapturedTexts(), QStringList{"Wie beim Start."});
+    EXPECT_TRUE(later.entryList(QDir::Files).isEmpty());
+
+    // A control made after the change writes to the new folder.
+    TDirectSS next(nullptr);
+    next.OnAudioStop = [&](QObject*, int, int) { ++ends; };
+    next.Speak(AnsiToWide("Neu."));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }));
+    EXPECT_EQ(later.entryList({"*.txt"}, QDir::Files).size(), 1);
+    EXPECT_EQ(CapturedTexts().size(), 1);
 }
 
 TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)

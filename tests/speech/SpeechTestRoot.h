@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "com/ComApi.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,3 +45,22 @@ inline std::string MakeRoot(QTemporaryDir& dir, const std::vector<std::string>& 
     setenv("TONWICK_SPEECH_CAPTURE", dir.filePath("capture").toUtf8().constData(), 1);
     return root.toStdString();
 }
+
+// A test on a fresh machine with the whole speech installation, in a widget application on a
+// COM-initialised thread.
+class SpeechMachineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureApplication();
+        CoInitialize(nullptr);
+    }
+    void SetUp() override
+    {
+        Root = MakeRoot(Dir, {});
+        ASSERT_FALSE(Root.empty());
+    }
+
+    QTemporaryDir Dir;
+    std::string Root;
+};

@@ -1,12 +1,11 @@
 #include "speech/control/DirectSSControl.h"
 
-#include "speech/control/DirectSSIds.h"
-#include "speech/engine/SpeechEngine.h"
+#include "base/Trace.h"
 
 #include <QDateTime>
 #include <QObject>
 
-std::atomic<int> DirectSSControl::Objects{0};
+std::atomic<bool> DirectSSControl::Started{false};
 
 // Lives on the creating thread; the engine's worker posts the end of each text to it. The control
 // clears Owner when it goes, so a post that is still queued then does nothing.
@@ -21,9 +20,11 @@ namespace {
 thread_local EventRelay* Delivering = nullptr;
 }
 
-DirectSSControl::DirectSSControl()
+DirectSSControl::DirectSSControl() : Target(SpeechTarget::FromEnvironment())
 {
-    ++Objects;
+    Started = true;
+    TW_TRACE(speech, "control: capture folder \"%s\", word list %s", Target.CaptureFolder.c_str(),
+             Target.LexiconFile.c_str());
     Events = ComPtr<TConnectionPoint>::Attach(
         new TConnectionPoint(static_cast<IConnectionPointContainer*>(this), DIID_DirectSSEvents));
     SpeechEngine& engine = SpeechEngine::Shared();
@@ -46,7 +47,6 @@ DirectSSControl::~DirectSSControl()
     else
         delete Relay;
     Events->DetachContainer();
-    --Objects;
 }
 
 void DirectSSControl::SelectMode(int mode)
@@ -56,37 +56,6 @@ void DirectSSControl::SelectMode(int mode)
         mode = Modes.empty() ? 0 : 1;
     CurrentMode = mode;
     Settings.Voice = mode > 0 ? Modes[mode - 1].Voice : std::string();
-}
-
-STDMETHODIMP DirectSSControl::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDirectSS)
-        *object = static_cast<IDispatch*>(this);
-    else if (riid == IID_IConnectionPointContainer)
-        *object = static_cast<IConnectionPointContainer*>(this);
-    else if (riid == IID_ISupportErrorInfo)
-        *object = static_cast<ISupportErrorInfo*>(this);
-    else {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) DirectSSControl::AddRef()
-{
-    return ++Refs;
-}
-
-STDMETHODIMP_(ULONG) DirectSSControl::Release()
-{
-    ULONG left = --Refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 STDMETHODIMP DirectSSControl::EnumConnectionPoints(IEnumConnectionPoints** out)
@@ -111,10 +80,10 @@ STDMETHODIMP DirectSSControl::InterfaceSupportsErrorInfo(REFIID riid)
     return riid == IID_IDirectSS || riid == IID_IDispatch ? S_OK : S_FALSE;
 }
 
-HRESULT DirectSSControl::Speak(const std::string& text)
+STDMETHODIMP DirectSSControl::Speak(BSTR text)
 {
     EventRelay* relay = Relay;
-    SpeechEngine::Shared().Speak(Client, text, Settings, [relay] {
+    auto ended = [relay] {
         QMetaObject::invokeMethod(
             relay,
             [relay] {
@@ -124,7 +93,8 @@ HRESULT DirectSSControl::Speak(const std::string& text)
                 Delivering = nullptr;
             },
             Qt::QueuedConnection);
-    });
+    };
+    SpeechEngine::Shared().Speak(Client, BSTRToString(text), Settings, ended, Target);
     return S_OK;
 }
 

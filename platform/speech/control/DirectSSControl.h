@@ -1,9 +1,13 @@
 #pragma once
-// The speech control: an automation object (IDispatch by the ids of DirectSSIds.h) that speaks
-// through the process's speech engine and raises AudioStop on its clients' sinks, on the thread
-// that created it, from within that thread's event processing.
+// The speech control: an automation object with the dual interface IDirectSS (dispatched through
+// the type library embedded in the module) that speaks through the process's speech engine and
+// raises AudioStop on its clients' sinks, on the thread that created it, from within that
+// thread's event processing.
 #include "com/ConnectionPoints.h"
+#include "com/DispatchObject.h"
 #include "com/ErrorInfo.h"
+#include "speech/control/DirectSSIds.h"
+#include "speech/engine/SpeechEngine.h"
 #include "speech/engine/SpeechModes.h"
 #include "speech/engine/SpeechRanges.h"
 
@@ -11,22 +15,32 @@
 #include <string>
 #include <vector>
 
-class QObject;
 class EventRelay;
 
-class DirectSSControl final : public IDispatch, public IConnectionPointContainer, public ISupportErrorInfo {
+class DirectSSControl final
+    : public TDispatchObject<IDirectSS, IConnectionPointContainer, ISupportErrorInfo> {
 public:
     DirectSSControl();
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
-
-    STDMETHOD(GetTypeInfoCount)(UINT* count) override;
-    STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** info) override;
-    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    STDMETHOD(Invoke)(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* excepInfo, UINT* argErr) override;
+    STDMETHOD(get_Initialized)(SHORT* value) override;
+    STDMETHOD(put_Initialized)(SHORT value) override;
+    STDMETHOD(get_Pitch)(LONG* value) override;
+    STDMETHOD(put_Pitch)(LONG value) override;
+    STDMETHOD(get_Speed)(LONG* value) override;
+    STDMETHOD(put_Speed)(LONG value) override;
+    STDMETHOD(get_VolumeRight)(LONG* value) override;
+    STDMETHOD(put_VolumeRight)(LONG value) override;
+    STDMETHOD(get_ModeCount)(LONG* value) override;
+    STDMETHOD(get_CurrentMode)(LONG* value) override;
+    STDMETHOD(put_CurrentMode)(LONG value) override;
+    STDMETHOD(get_VolumeLeft)(LONG* value) override;
+    STDMETHOD(put_VolumeLeft)(LONG value) override;
+    STDMETHOD(Speak)(BSTR text) override;
+    STDMETHOD(ModeName)(LONG mode, BSTR* name) override;
+    STDMETHOD(ModeID)(LONG mode, BSTR* id) override;
+    STDMETHOD(GeneralDlg)(LONGLONG window, BSTR title) override;
+    STDMETHOD(AboutDlg)(LONGLONG window, BSTR title) override;
+    STDMETHOD(LexiconDlg)(LONGLONG window, BSTR title) override;
 
     STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** out) override;
     STDMETHOD(FindConnectionPoint)(REFIID riid, IConnectionPoint** out) override;
@@ -36,28 +50,32 @@ public:
     // Raises AudioStop on every sink (runs on the creating thread).
     void RaiseAudioStop();
 
-    // Live objects of the module, for DllCanUnloadNow.
-    static std::atomic<int> Objects;
+    // Whether a control has been made in this process: the engine's worker thread then runs for
+    // the rest of it, so the module stays loaded.
+    static bool EngineStarted() { return Started; }
 
 private:
-    ~DirectSSControl();
+    ~DirectSSControl() override;
 
-    HRESULT GetProperty(DISPID member, VARIANT* result, EXCEPINFO* excepInfo);
-    HRESULT PutProperty(DISPID member, const VARIANT& value, EXCEPINFO* excepInfo);
-    HRESULT CallMethod(DISPID member, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
-    HRESULT Speak(const std::string& text);
-    HRESULT ShowDialog(DISPID member, HWND owner, const std::string& title);
-    // Reports a failure of `member` through EXCEPINFO and the thread's error object.
-    HRESULT Fail(EXCEPINFO* excepInfo, const char* member, const std::string& text, HRESULT code);
+    HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
+    // A property value within [min, max], else a failure naming the property.
+    HRESULT PutInRange(const char* member, LONG value, int min, int max, int& field);
+    HRESULT GetMode(const char* member, LONG mode, const SpeechMode*& found);
+    // Reports a failure of `member` through the thread's error object; returns code.
+    HRESULT Fail(const char* member, const std::string& text, HRESULT code);
     int ModeCount() const { return static_cast<int>(Modes.size()); }
     void SelectMode(int mode);
 
-    std::atomic<ULONG> Refs{1};
+    static std::atomic<bool> Started;
+
     ComPtr<TConnectionPoint> Events;
     std::vector<SpeechMode> Modes;
     int CurrentMode = 0;
     SHORT Initialized = 0;
     VoiceSettings Settings;
+    // Where the texts go (capture folder, word list): taken from the environment when the control
+    // is made, so a later change of the environment does not move them.
+    SpeechTarget Target;
     int Client = 0;
     EventRelay* Relay = nullptr;
 };

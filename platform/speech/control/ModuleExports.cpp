@@ -1,10 +1,10 @@
 // The exports of the in-process server module xvoice: its class object and its registration.
-#include "com/ComApi.h"
+#include "com/ClassFactory.h"
 #include "com/ServerRegistration.h"
+#include "com/TypeLib.h"
 #include "speech/control/DirectSSControl.h"
 #include "speech/control/DirectSSIds.h"
 
-#include <atomic>
 #include <dlfcn.h>
 #include <filesystem>
 
@@ -12,47 +12,7 @@
 
 namespace {
 
-std::atomic<int> ServerLocks{0};
-std::atomic<bool> EngineUsed{false};
-
-class DirectSSFactory final : public IClassFactory {
-public:
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // The factory is static: it lives as long as the module.
-    STDMETHOD_(ULONG, AddRef)() override { return 2; }
-    STDMETHOD_(ULONG, Release)() override { return 1; }
-
-    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        EngineUsed = true;
-        auto* control = new DirectSSControl;
-        HRESULT hr = control->QueryInterface(riid, object);
-        control->Release();
-        return hr;
-    }
-    STDMETHOD(LockServer)(BOOL lock) override
-    {
-        ServerLocks += lock ? 1 : -1;
-        return S_OK;
-    }
-};
-
-DirectSSFactory Factory;
+TClassFactory<DirectSSControl> Factory;
 
 } // namespace
 
@@ -69,7 +29,7 @@ TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 TW_EXPORT HRESULT DllCanUnloadNow()
 {
     // Once the engine's worker thread runs, the module stays for the rest of the process.
-    return DirectSSControl::Objects == 0 && ServerLocks == 0 && !EngineUsed ? S_OK : S_FALSE;
+    return !Factory.Locked() && !DirectSSControl::EngineStarted() ? S_OK : S_FALSE;
 }
 
 TW_EXPORT HRESULT DllRegisterServer()
@@ -80,10 +40,20 @@ TW_EXPORT HRESULT DllRegisterServer()
         return SELFREG_E_CLASS;
     std::error_code ec;
     AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();
-    return RegisterInprocServer(CLSID_DirectSS, "DirectSS Class", path, "ActiveVoiceProject.DirectSS");
+    HRESULT hr = RegisterInprocServer(CLSID_DirectSS, "DirectSS Class", path, "ActiveVoiceProject.DirectSS");
+    if (FAILED(hr))
+        return hr;
+    // The type library embedded in this module, registered under the same path.
+    std::u16string wide = AnsiToWide(path);
+    ComPtr<ITypeLib> lib;
+    if (FAILED(LoadTypeLib(wide.c_str(), &lib)) || FAILED(RegisterTypeLib(lib.Get(), wide.c_str(), nullptr)))
+        return SELFREG_E_TYPELIB;
+    return S_OK;
 }
 
 TW_EXPORT HRESULT DllUnregisterServer()
 {
+    UnRegisterTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor, ActiveVoiceProjectLibMinor, 0,
+                      SYS_WIN64);
     return UnregisterServer(CLSID_DirectSS);
 }

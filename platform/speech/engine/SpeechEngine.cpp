@@ -1,12 +1,12 @@
 #include "speech/engine/SpeechEngine.h"
 
+#include "base/Environment.h"
 #include "speech/engine/Lexicon.h"
 
 #include <espeak-ng/espeak_ng.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -43,8 +43,15 @@ bool SameText(const std::string& a, const std::string& b)
 
 } // namespace
 
+SpeechTarget SpeechTarget::FromEnvironment()
+{
+    return SpeechTarget{GetEnv("TONWICK_SPEECH_CAPTURE"), ::LexiconFile()};
+}
+
 SpeechEngine::SpeechEngine(OutputChooser chooser) : Chooser(std::move(chooser))
 {
+    // espeak-ng finds its data through the environment: on this thread, before the worker runs.
+    espeak_ng_InitializePath(nullptr);
     Worker = std::thread([this] { Run(); });
 }
 
@@ -72,11 +79,12 @@ int SpeechEngine::NewClient()
     return ++LastClient;
 }
 
-void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done)
+void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
+                         SpeechTarget target)
 {
     {
         std::lock_guard<std::mutex> g(Lock);
-        Queue.push_back(Job{client, std::move(text), std::move(settings), std::move(done)});
+        Queue.push_back(Job{client, std::move(text), std::move(settings), std::move(done), std::move(target)});
     }
     Wake.notify_all();
 }
@@ -120,7 +128,6 @@ std::string SpeechEngine::Version()
 
 void SpeechEngine::Start()
 {
-    espeak_ng_InitializePath(nullptr);
     if (espeak_ng_Initialize(nullptr) == ENS_OK &&
         espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK) {
         EspeakOk = true;
@@ -147,12 +154,11 @@ void SpeechEngine::Start()
     Changed.notify_all();
 }
 
-AudioOutput* SpeechEngine::DefaultOutput()
+AudioOutput* SpeechEngine::DefaultOutput(const SpeechTarget& target)
 {
-    const char* capture = std::getenv("TONWICK_SPEECH_CAPTURE");
-    if (capture && *capture) {
-        if (!Capture || CaptureFolder != capture) {
-            CaptureFolder = capture;
+    if (!target.CaptureFolder.empty()) {
+        if (!Capture || CaptureFolder != target.CaptureFolder) {
+            CaptureFolder = target.CaptureFolder;
             Capture = CreateCaptureOutput(CaptureFolder);
         }
         return Capture.get();
@@ -172,7 +178,7 @@ void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
     espeak_ng_SetParameter(espeakPITCH, std::clamp(s.Pitch, PitchMin, PitchMax), 0);
     espeak_ng_SetParameter(espeakVOLUME, std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
 
-    std::string text = ApplyLexicon(job.Text, LoadLexicon(LexiconFile()));
+    std::string text = ApplyLexicon(job.Text, LoadLexicon(job.Target.LexiconFile));
     Target = SynthTarget{&out, &AbortCurrent, &Lock, false};
     unsigned int id = 0;
     espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
@@ -194,7 +200,7 @@ void SpeechEngine::Run()
             CurrentClient = job.Client;
             AbortCurrent = false;
         }
-        AudioOutput* out = Chooser ? Chooser() : DefaultOutput();
+        AudioOutput* out = Chooser ? Chooser() : DefaultOutput(job.Target);
         out->Begin(job.Text, SampleRate, job.Settings);
         if (EspeakOk)
             Synthesise(job, *out);

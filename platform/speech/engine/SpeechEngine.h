@@ -13,10 +13,19 @@
 #include <thread>
 #include <vector>
 
+// Where the engine puts a text, decided on the client's thread: the worker thread reads nothing
+// from the environment, which the client's thread may change meanwhile.
+struct SpeechTarget {
+    std::string CaptureFolder;  // not empty: the text and its audio are stored there, nothing is played
+    std::string LexiconFile;    // the word list applied before synthesis
+    // $TONWICK_SPEECH_CAPTURE and the machine's word list ($TONWICK_ROOT), as they are now.
+    static SpeechTarget FromEnvironment();
+};
+
 class SpeechEngine {
 public:
     // Chooses the output of the next text (called on the worker thread); empty = the default:
-    // the capture folder when $TONWICK_SPEECH_CAPTURE names one, else the sound device.
+    // the text's capture folder when it has one, else the sound device.
     using OutputChooser = std::function<AudioOutput*()>;
 
     explicit SpeechEngine(OutputChooser chooser = {});
@@ -29,7 +38,9 @@ public:
 
     // A number that tells one client's texts from another's.
     int NewClient();
-    void Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done);
+    // Queues the text; `target` is taken on the calling thread (by default the environment now).
+    void Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
+               SpeechTarget target = SpeechTarget::FromEnvironment());
     // Drops the client's queued texts and stops its current one. When Cancel returns, none of
     // the client's `done` calls runs any more.
     void Cancel(int client);
@@ -45,6 +56,7 @@ private:
         std::string Text;
         VoiceSettings Settings;
         std::function<void()> Done;
+        SpeechTarget Target;
     };
     struct VoiceInfo {
         std::string Name, File;
@@ -54,7 +66,7 @@ private:
     void Run();
     void Start();
     void Synthesise(const Job& job, AudioOutput& out);
-    AudioOutput* DefaultOutput();
+    AudioOutput* DefaultOutput(const SpeechTarget& target);
     void WaitReady();
 
     OutputChooser Chooser;

@@ -1,5 +1,7 @@
 #include "Activevoiceprojectlib_tlb.h"
 
+#include "com/BstrHolder.h"
+
 namespace {
 
 VARIANT IntArg(LONG value)
@@ -23,9 +25,8 @@ VARIANT BStrArg(BSTR text)
 
 int IntOf(const VARIANTARG& v)
 {
-    VARIANT n;
-    VariantInit(&n);
-    return SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4)) ? n.lVal : 0;
+    VariantHolder n;
+    return SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4)) ? n->lVal : 0;
 }
 
 } // namespace
@@ -39,17 +40,14 @@ void TDirectSS::Speak(BSTR text)
 
 void TDirectSS::Speak(const WideString& text)
 {
-    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    Speak(b);
-    SysFreeString(b);
+    BstrHolder b(text);
+    Speak(b.Get());
 }
 
 WideString TDirectSS::ModeText(DISPID id, int i)
 {
-    VARIANT r = InvokeMethod(id, {IntArg(i)});
-    WideString s = r.vt == VT_BSTR && r.bstrVal ? WideString(r.bstrVal, SysStringLen(r.bstrVal)) : WideString();
-    VariantClear(&r);
-    return s;
+    VariantHolder r = InvokeMethod(id, {IntArg(i)});
+    return r->vt == VT_BSTR && r->bstrVal ? WideString(r->bstrVal, SysStringLen(r->bstrVal)) : WideString();
 }
 
 WideString TDirectSS::ModeName(int i)
@@ -98,24 +96,4 @@ void TDirectSS::InvokeEvent(DISPID id, DISPPARAMS* params)
     // The handler may delete this control; it runs last.
     TAudioStopEvent handler = OnAudioStop;
     handler(this, x, y);
-}
-
-AnsiString TDirectSS::MemberName(DISPID id) const
-{
-    switch (id) {
-    case DISPID_DirectSS_Initialized: return "Initialized";
-    case DISPID_DirectSS_Pitch: return "Pitch";
-    case DISPID_DirectSS_Speed: return "Speed";
-    case DISPID_DirectSS_VolumeRight: return "VolumeRight";
-    case DISPID_DirectSS_ModeCount: return "ModeCount";
-    case DISPID_DirectSS_CurrentMode: return "CurrentMode";
-    case DISPID_DirectSS_VolumeLeft: return "VolumeLeft";
-    case DISPID_DirectSS_Speak: return "Speak";
-    case DISPID_DirectSS_ModeName: return "ModeName";
-    case DISPID_DirectSS_ModeID: return "ModeID";
-    case DISPID_DirectSS_GeneralDlg: return "GeneralDlg";
-    case DISPID_DirectSS_AboutDlg: return "AboutDlg";
-    case DISPID_DirectSS_LexiconDlg: return "LexiconDlg";
-    default: return TOleControl::MemberName(id);
-    }
 }

@@ -75,7 +75,6 @@ public:
 
 protected:
     void InvokeEvent(DISPID id, DISPPARAMS* params) override;
-    AnsiString MemberName(DISPID id) const override;
 
 private:
     WideString ModeText(DISPID id, int i);
