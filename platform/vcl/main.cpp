@@ -3,7 +3,7 @@
 #include "vcl/Forms.h"
 #include "vcl/VclApplication.h"
 
-#include <cstdio>
+#include "base/Trace.h"
 #include <string>
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nCmdShow);
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     try {
         result = WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, tail.data(), 1);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        TW_WARN(vcl, "%s", e.what());
         result = 1;
     }
     delete Application; // destroys the forms it owns
