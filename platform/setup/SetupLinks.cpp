@@ -13,15 +13,13 @@ void InstallLink(const AnsiString& source, const AnsiString& target)
     if (!FileExists(from.string()))
         throw Exception("missing file " + from.string() + " (is it built?)");
     EnsureFolder(to.parent_path().string());
-    fs::path temp = to;
-    temp += ".installing";
-    std::error_code ec;
-    fs::remove(temp, ec);
+    fs::path temp = TemporaryNameFor(to.string());
+    std::error_code ec, ignored;
     fs::create_symlink(fs::absolute(from).lexically_normal(), temp, ec);
     if (!ec)
         fs::rename(temp, to, ec);
     if (ec) {
-        fs::remove(temp, ec);
+        fs::remove(temp, ignored);
         throw Exception("cannot install " + from.string() + " as " + to.string() + ": " + ec.message());
     }
 }
