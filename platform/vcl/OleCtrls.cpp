@@ -12,7 +12,7 @@
 // The sink the control raises its events on; it forwards them to its TOleControl until that goes.
 class TOleControlEventSink final : public TComObject<IDispatch> {
 public:
-    TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), EventIid(eventIid) {}
+    TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), FEventIid(eventIid) {}
 
     STDMETHOD(GetTypeInfoCount)(UINT* count) override
     {
@@ -43,9 +43,9 @@ private:
     ~TOleControlEventSink() override = default;
     void* FindInterface(REFIID riid) override
     {
-        return riid == EventIid ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
+        return riid == FEventIid ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
     }
-    IID EventIid;
+    IID FEventIid;
 };
 
 TOleControl::TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& className, const IID* eventIid)
