@@ -96,6 +96,12 @@ public:
     bool WaitForSpeechDone(DWORD stepMs);
     int ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement, bool all);
 
+    // Reading roads: the clipboard (ClipboardSource.cpp), a text or rich-text file
+    // (TextFileSource.cpp), a PDF document (PdfSource.cpp).
+    void ReadClipboard();
+    void ReadTextFile(const AnsiString& fileName);
+    void ReadPdfDocument();
+
     // Speech through the speech control (DirectSSSpeech.cpp).
     bool LoadDirectSS();
     void SpeakWithDirectSS(AnsiString text);

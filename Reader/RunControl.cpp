@@ -30,11 +30,20 @@ void TReaderForm::StartTimer(QObject*)
     } enableEndTimer{EndTimer};
 
     switch (Source) {
+    case rsClipboard:
+        ReadClipboard();
+        break;
+    case rsTextFile:
+        ReadTextFile(TextFileName);
+        break;
     case rsCommandLineText:
         ReadText();
         break;
+    case rsPdfDocument:
+        ReadPdfDocument();
+        break;
     default:
-        // The clipboard, file, browser, web-page, Word and PDF roads read nothing yet.
+        // The browser, web-page and Word roads read nothing yet.
         break;
     }
 }

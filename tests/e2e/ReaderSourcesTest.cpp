@@ -1,0 +1,229 @@
+// The real reading program's clipboard, text-file and PDF roads on a fresh emulated machine with
+// speech capture: what it speaks, what it shows, and that it ends by itself.
+#include "E2eSupport.h"
+#include "PdfWriter.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int Patience = 90000; // ms; only a broken program takes that long
+
+const std::string German =
+    "Die Zwischenablage sollte vorgelesen werden, ich habe aber leider keinen Text in der Zwischenablage gefunden.";
+
+class ReaderSources : public ReaderProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (Owner.state() != QProcess::NotRunning) {
+            Owner.closeWriteChannel();
+            if (!Owner.waitForFinished(10000)) {
+                Owner.kill();
+                Owner.waitForFinished();
+            }
+        }
+        ReaderProgramTest::TearDown();
+    }
+
+    // The texts the engine received, in order.
+    std::vector<std::string> Spoken() const
+    {
+        QDir folder(Capture);
+        std::vector<std::string> texts;
+        for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            texts.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "");
+        }
+        return texts;
+    }
+    void ForgetSpoken() const
+    {
+        QDir folder(Capture);
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+    }
+
+    // Runs the reader until it ends by itself.
+    void RunReader(const QStringList& arguments)
+    {
+        StartReader(arguments);
+        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Reader.exitCode(), 0);
+    }
+
+    // A program of the test owns the clipboard until the test ends.
+    void OwnClipboard(const QStringList& arguments)
+    {
+        Owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Owner.start(TONWICK_CLIPBOARD_OWNER, arguments);
+        ASSERT_TRUE(Owner.waitForStarted(10000));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!Owner.canReadLine() && Owner.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline)
+            Owner.waitForReadyRead(100);
+        ASSERT_TRUE(Owner.canReadLine()) << "the clipboard owner did not get ready";
+        ASSERT_EQ(Owner.readLine().trimmed().toStdString(), "ready");
+    }
+
+    QString WriteFile(const QString& name, const std::string& bytes) const
+    {
+        const QString path = Dir.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+
+    // A machine without the named component, in a root of its own, for the next StartReader.
+    void SetUpMachineWithout(const QString& component)
+    {
+        Root = Dir.path() + "/root-without-" + component;
+        QProcess setup;
+        setup.start(Bin() + "/tonwick-setup", {"--root", Root, "--without", component});
+        ASSERT_TRUE(setup.waitForFinished(60000)) << "tonwick-setup did not end";
+        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    }
+
+    // The reader's visible window with this title, or "". xdotool's criteria must all hold (its
+    // default is any one of them).
+    std::string FindWindow(const std::string& title) const
+    {
+        return FindReaderWindow({"--all", "--name", "^" + title + "$"});
+    }
+
+    QProcess Owner;
+};
+
+TEST_F(ReaderSources, ClipboardTextIsRead)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"text", "Grüße aus der Zwischenablage.", {"Grüße aus der Zwischenablage."}},
+        {"empty text", "", {German}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetSpoken();
+        OwnClipboard({"--text", QString::fromStdString(c.text)});
+        RunReader({"-c"});
+        EXPECT_EQ(Spoken(), c.spoken);
+        Owner.closeWriteChannel();
+        ASSERT_TRUE(Owner.waitForFinished(10000));
+    }
+}
+
+TEST_F(ReaderSources, ClipboardWithoutTextSaysNothing)
+{
+    // Nobody owns the clipboard of a fresh desktop.
+    RunReader({"-c"});
+    EXPECT_TRUE(Spoken().empty()) << "an empty clipboard";
+
+    OwnClipboard({"--picture"});
+    RunReader({"-c"});
+    EXPECT_TRUE(Spoken().empty()) << "a clipboard with only a picture";
+}
+
+TEST_F(ReaderSources, TextFilesAreRead)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"rich text", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Ein {\\b fetter} und ein "
+                      "{\\i schr\\'e4ger} Satz.\\par}",
+         {"Ein fetter und ein schräger Satz.\r\n"}},
+        {"UTF-8", "Über Öl und Äpfel – 3 €.", {"Über Öl und Äpfel – 3 €."}},
+        {"Windows-1252", "\xdc" "ber \xd6l und \xc4pfel \x96 3 \x80.", {"Über Öl und Äpfel – 3 €."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetSpoken();
+        RunReader({"-f", WriteFile("Datei mit Blanks.txt", c.bytes)});
+        EXPECT_EQ(Spoken(), c.spoken);
+    }
+}
+
+TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
+{
+    const QString pdf = WriteFile("Dokument.pdf", WritePdf({ColumnPage({"Erste Seite, erste Zeile.", "Erste Seite, zweite Zeile."}),
+                                                           ColumnPage({"Zweite Seite."}),
+                                                           ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})}));
+    const QString textFile = Bin() + "/temp.txt";
+    QFile::remove(textFile);
+    RunReader({"-pdf", pdf});
+    // The library's text as plain text: each page's lines, an empty line and a form feed.
+    const std::string text = "Erste Seite, erste Zeile.\r\nErste Seite, zweite Zeile.\r\n\r\n\f"
+                             "Zweite Seite.\r\n\r\n\f"
+                             "Dritte Seite mit Umlauten: äöü.\r\n\r\n\f";
+    EXPECT_EQ(Spoken(), std::vector<std::string>{text});
+    // The converted text stays beside the program.
+    QFile converted(textFile);
+    EXPECT_TRUE(converted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(converted.readAll().toStdString(), QString::fromStdString(text).replace("\r\n", "\n").toStdString());
+}
+
+// A file that is not a PDF document: the wait window goes, the library's message is shown, nothing
+// is read.
+TEST_F(ReaderSources, NotAPdfIsReported)
+{
+    StartReader({"-pdf", WriteFile("kein.pdf", "Das ist kein PDF-Dokument.\n")});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
+    std::string box;
+    while (box.empty() && std::chrono::steady_clock::now() < deadline && Reader.state() == QProcess::Running) {
+        box = FindWindow("Tonwick");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(box, "") << "no message box appeared";
+    EXPECT_EQ(FindWindow("PDF-Datei konvertieren"), "") << "the wait window is still on screen";
+    while (Reader.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
+        if (!FindWindow("Tonwick").empty()) {
+            Session->Xdotool({"windowfocus", "--sync", box});
+            Session->Xdotool({"key", "Return"});
+        }
+        Reader.waitForFinished(1000);
+    }
+    ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
+    EXPECT_EQ(Reader.exitCode(), 0);
+    EXPECT_TRUE(Spoken().empty());
+}
+
+// A machine without the PDF library: the wait window is on screen until the road ends, no
+// message, nothing read.
+TEST_F(ReaderSources, PdfWithoutTheLibraryEndsSilently)
+{
+    SetUpMachineWithout("p2tdll");
+    StartReader({"-pdf", WriteFile("Dokument.pdf", WritePdf({ColumnPage({"Nicht zu lesen."})}))});
+    EXPECT_TRUE(WaitUntil([&] { return !FindWindow("PDF-Datei konvertieren").empty(); }, Patience))
+        << "the wait window did not appear";
+    bool boxShown = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            boxShown = boxShown || !FindWindow("Tonwick").empty();
+            return FindWindow("PDF-Datei konvertieren").empty();
+        },
+        Patience))
+        << "the wait window did not go";
+    EXPECT_NE(Reader.state(), QProcess::NotRunning) << "the run ends after its end pause";
+    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(Reader.exitCode(), 0);
+    EXPECT_FALSE(boxShown);
+    EXPECT_TRUE(Spoken().empty());
+}
+
+} // namespace
