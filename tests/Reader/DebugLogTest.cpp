@@ -12,7 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -95,6 +102,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest,
                          ::testing::Values(LinkAtLog{"FirstWrite", true, false}, LinkAtLog{"LaterWrite", true, true},
                                            LinkAtLog{"DanglingLink", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO put where the log goes (TEMP can be a shared folder) must not stop the program: the
+// write is skipped and the FIFO stays.
+TEST_F(DebugLogTest, FifoAtTheLogsPlaceIsNotWaitedOn)
+{
+    setenv("TEMP", dir.c_str(), 1);
+    std::filesystem::remove(Log());
+    ASSERT_EQ(mkfifo(Log().c_str(), 0600), 0);
+    auto done = std::make_shared<std::promise<void>>();
+    auto written = done->get_future();
+    std::thread([done] {
+        WriteDebugLog("verloren");
+        done->set_value();
+    }).detach();
+    // Watchdog: a write that waits for a reader of the FIFO is given one, so the test ends.
+    const bool returned = written.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    int reader = -1;
+    if (!returned)
+        reader = open(Log().c_str(), O_RDONLY | O_NONBLOCK);
+    const bool released = returned || written.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (reader >= 0)
+        close(reader);
+    EXPECT_TRUE(returned) << "the write waited for a reader of the FIFO";
+    ASSERT_TRUE(released);
+    EXPECT_EQ(std::filesystem::symlink_status(Log()).type(), std::filesystem::file_type::fifo);
+}
 
 // The log may hold what the user read aloud: only the user may read it.
 TEST_F(DebugLogTest, NewLogIsTheUsersOnly)

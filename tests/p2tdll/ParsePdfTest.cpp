@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -155,6 +163,27 @@ TEST_F(ParsePdfTest, FailuresGiveTheirResultAndWriteNothing)
     }
     EXPECT_EQ(Parse(nullptr, (Work + "/temp.txt").c_str()), ppFileNotFound);
     EXPECT_FALSE(fs::exists("/proc/tw-p2tdll-temp.txt"));
+}
+
+// A FIFO named as the document is no document: refused at once, not waited on for a writer.
+TEST_F(ParsePdfTest, AFifoAsTheDocumentIsRefusedWithoutWaiting)
+{
+    const std::string pdf = Work + "/in.pdf", txt = Work + "/temp.txt";
+    ASSERT_EQ(mkfifo(pdf.c_str(), 0600), 0);
+    auto result = std::make_shared<std::promise<int32_t>>();
+    auto converted = result->get_future();
+    std::thread([result, parse = Parse, pdf, txt] { result->set_value(parse(pdf.c_str(), txt.c_str())); }).detach();
+    // Watchdog: a conversion that waits for a writer of the FIFO gets one that writes nothing.
+    const bool returned = converted.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) {
+        int writer = open(pdf.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    ASSERT_EQ(converted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(returned) << "the conversion waited for a writer of the FIFO";
+    EXPECT_EQ(converted.get(), ppCannotOpen);
+    EXPECT_EQ(FolderEntries(Work), std::vector<std::string>{"in.pdf"});
 }
 
 TEST_F(ParsePdfTest, ALinkAtTheOutputIsReplacedAndItsTargetLeftAlone)

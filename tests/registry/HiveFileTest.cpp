@@ -3,9 +3,15 @@
 #include "registry/HiveData.h"
 #include "registry/TRegistry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,4 +118,59 @@ TEST_F(HiveFileTest, CreateHiveFileMakesAnEmptyHiveOnceAndKeepsContent)
     ASSERT_EQ(CreateHiveFile(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
     EXPECT_EQ(ReadFile(root + "/registry/classes.reg"),
               "TONWICK REGISTRY Version 1\n\n[Reader.ReadSomeText]\n@=\"ReadSomeText Object\"\n");
+}
+
+// Another user may put something other than a file where the hive goes: it is reported, never
+// read through nor waited for, its keys count as missing, and nothing replaces it.
+TEST_F(HiveFileTest, SomethingElseThanAFileAtTheHivesPlaceIsReportedAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        bool fifo; // else a link to a hive elsewhere
+    };
+    for (const Case& c : {Case{"a FIFO", true}, Case{"a link", false}}) {
+        std::filesystem::remove_all(root + "/registry");
+        std::filesystem::create_directories(root + "/registry");
+        const std::string elsewhere = root + "/elsewhere.reg";
+        const std::string planted = "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n";
+        std::ofstream(elsewhere, std::ios::binary) << planted;
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(UserHive().c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink(elsewhere, UserHive());
+
+        testing::internal::CaptureStderr();
+        auto result = std::make_shared<std::promise<std::pair<LONG, LONG>>>();
+        auto attempt = result->get_future();
+        std::thread([result] {
+            HKEY key = nullptr;
+            LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key);
+            if (opened == ERROR_SUCCESS)
+                RegCloseKey(key);
+            const BYTE one[4] = {1, 0, 0, 0};
+            result->set_value({opened, RegSetValueExA(HKEY_CURRENT_USER, "x", REG_DWORD, one, 4)});
+        }).detach();
+        // Watchdog: a reader that waits on the FIFO is let go with an end of file, as often as it
+        // waits; one that does not come back at all fails the test without holding it up.
+        const bool returned = attempt.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        for (int i = 0; i < 100 && attempt.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+            int writer = open(UserHive().c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        if (attempt.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            testing::internal::GetCapturedStderr();
+            FAIL() << c.name << ": the registry does not come back";
+        }
+        const auto [opened, written] = attempt.get();
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(returned) << c.name << ": the registry waited on it";
+        EXPECT_NE(opened, ERROR_SUCCESS) << c.name;
+        EXPECT_NE(written, ERROR_SUCCESS) << c.name;
+        EXPECT_NE(report.find(UserHive()), std::string::npos) << c.name << ": " << report;
+        const auto status = std::filesystem::symlink_status(UserHive());
+        EXPECT_EQ(status.type(), c.fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink)
+            << c.name;
+        EXPECT_EQ(ReadFile(elsewhere), planted) << c.name;
+    }
 }
