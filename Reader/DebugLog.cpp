@@ -4,6 +4,7 @@
 #include "base/Environment.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,12 +29,17 @@ void WriteDebugLog(const AnsiString& text)
     if (folder.empty() || folder.size() > LongestTempFolder)
         return;
 
-    // TEMP may be a folder that others can write to: a link found at the log's place is not
-    // followed (the text is dropped), and a new log is the user's alone.
+    // TEMP may be a folder that others can write to: a link or anything but a plain file found at
+    // the log's place is not written to (the text is dropped), and a new log is the user's alone.
     const int log = open((folder + "/readerdebug.log").c_str(),
-                         O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | mode, 0600);
+                         O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | mode, 0600);
     if (log < 0)
         return;
+    struct stat opened;
+    if (fstat(log, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(log);
+        return;
+    }
     const AnsiString line = text + "\r\n";
     for (size_t done = 0; done < line.size();) {
         const ssize_t n = write(log, line.data() + done, line.size() - done);

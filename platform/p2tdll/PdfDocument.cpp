@@ -38,7 +38,8 @@ std::vector<char> ReadPdfFile(const std::string& path)
 {
     if (path.empty())
         throw ConversionError(ppFileNotFound, "no PDF document given");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe at the path is refused below instead of waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw ConversionError(errno == ENOENT || errno == ENOTDIR ? ppFileNotFound : ppCannotOpen,
                               ErrnoText("cannot open " + path));

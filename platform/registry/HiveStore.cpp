@@ -58,7 +58,7 @@ static bool ReadAll(int fd, std::string& text)
 void HiveStore::Refresh(bool force)
 {
     struct stat onDisk;
-    if (::stat(file.c_str(), &onDisk) != 0) {
+    if (::lstat(file.c_str(), &onDisk) != 0) {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
@@ -70,7 +70,7 @@ void HiveStore::Refresh(bool force)
     if (!force && fd >= 0 && ::fstat(fd, &held) == 0 && SameFile(held, onDisk))
         return;
 
-    int newFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int newFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (newFd < 0 && errno == ENOENT) {
         Refresh(force);
         return;
@@ -80,7 +80,12 @@ void HiveStore::Refresh(bool force)
     fd = newFd;
     missing = false;
     std::string text, error;
-    if (fd < 0 || !ReadAll(fd, text)) {
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (!S_ISREG(opened.st_mode)) {
+        error = "is not a file";
+    } else if (!ReadAll(fd, text)) {
         error = std::string("cannot be read: ") + std::strerror(errno);
     } else if (auto parsed = ParseHive(text, error)) {
         data = std::make_unique<HiveData>(std::move(*parsed));
