@@ -2,6 +2,9 @@
 // that cannot be written does no harm.
 #include "Reader1.h"
 
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -18,25 +20,13 @@ namespace {
 
 class DebugLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-readerlog-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        std::ofstream(Log(), std::ios::binary) << "voriger Lauf\r\n";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { WriteFile(Log(), "voriger Lauf\r\n"); }
 
     std::string Log() const { return dir + "/readerdebug.log"; }
-    std::string Content() const
-    {
-        std::ifstream in(Log(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Content() const { return ReadFile(Log()); }
 
-    std::string dir;
+    ScratchFolder scratch;
+    const std::string dir = scratch.Path();
 };
 
 TEST_F(DebugLogTest, FirstWriteTruncatesLaterOnesAppend)
@@ -68,7 +58,7 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
         WriteDebugLog("eins");
     const std::string victim = dir + "/Brief.txt";
     if (c.targetExists)
-        std::ofstream(victim, std::ios::binary) << "Lieber Hans";
+        WriteFile(victim, "Lieber Hans");
     std::filesystem::remove(Log());
     std::filesystem::create_symlink(victim, Log());
 
@@ -77,10 +67,7 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
 
     EXPECT_TRUE(std::filesystem::is_symlink(Log()));
     if (c.targetExists) {
-        std::ifstream in(victim, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        EXPECT_EQ(s.str(), "Lieber Hans");
+        EXPECT_EQ(ReadFile(victim), "Lieber Hans");
     } else {
         EXPECT_FALSE(std::filesystem::exists(victim));
     }

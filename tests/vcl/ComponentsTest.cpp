@@ -1,6 +1,8 @@
 // The visual components as a form file builds them: label, picture, button, animation, layer.
 #include "ComponentsForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "vcl/Resources.h"
 
@@ -35,18 +37,18 @@ bool HasPixelNear(const QImage& img, QColor c)
     return false;
 }
 
-class ComponentsTest : public VclTest {
+class ComponentsTest : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        VclTest::SetUp();
+        ApplicationTest::SetUp();
         RegisterPictureResource("TESTPIC", TestPicture);
         form = std::make_unique<TComponentsForm>(nullptr);
     }
     void TearDown() override
     {
         form.reset();
-        VclTest::TearDown();
+        ApplicationTest::TearDown();
     }
     std::unique_ptr<TComponentsForm> form;
 };
@@ -123,7 +125,7 @@ TEST_F(ComponentsTest, MissingPictureRaisesNamingIt)
 TEST_F(ComponentsTest, ButtonWithModalResultEndsTheModalForm)
 {
     Watchdog watchdog;
-    WhenShown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
+    OnceShown shown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
               [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_EQ(form->Clicks, 1);
