@@ -2,6 +2,7 @@
 #include "ReaderTest.h"
 
 #include "Wartendialog.h"
+#include "support/CaseName.h"
 #include "support/Files.h"
 #include "vcl/ExtCtrls.h"
 
@@ -105,7 +106,7 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct ConfigurationCase {
     const char* name;
@@ -128,10 +129,12 @@ TEST_P(ConfigurationTest, ConstructorReadsNoAgentAndIsEnglish)
     EXPECT_EQ(form.IsEnglish, c.isEnglish);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest,
-                         ::testing::Values(ConfigurationCase{"KeyMissing", false, {}, false, false},
-                                           ConfigurationCase{"ValuesMissing", true, {}, true, false},
-                                           ConfigurationCase{"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const ConfigurationCase ConfigurationCases[] = {
+    {"KeyMissing", false, {}, false, false},
+    {"ValuesMissing", true, {}, true, false},
+    {"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest, ::testing::ValuesIn(ConfigurationCases), CaseName());
 
 } // namespace

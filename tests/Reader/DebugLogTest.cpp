@@ -2,6 +2,7 @@
 // that cannot be written does no harm.
 #include "Reader1.h"
 
+#include "support/CaseName.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 
@@ -78,10 +79,13 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
     EXPECT_EQ(Content(), "danach\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest,
-                         ::testing::Values(LinkAtLog{"FirstWrite", true, false}, LinkAtLog{"LaterWrite", true, true},
-                                           LinkAtLog{"DanglingLink", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const LinkAtLog LinksAtLog[] = {
+    {"FirstWrite", true, false},
+    {"LaterWrite", true, true},
+    {"DanglingLink", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest, ::testing::ValuesIn(LinksAtLog), CaseName());
 
 // The log may hold what the user read aloud: only the user may read it.
 TEST_F(DebugLogTest, NewLogIsTheUsersOnly)
@@ -123,10 +127,14 @@ TEST_P(UnusableTempTest, WriteIsSkippedAndLaterWritesAppend)
     EXPECT_EQ(Content(), "voriger Lauf\r\ndanach\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest,
-                         ::testing::Values(UnusableTemp{"Unset", false, 0}, UnusableTemp{"MissingFolder", true, 0},
-                                           UnusableTemp{"TooLong", true, 259}, UnusableTemp{"FarTooLong", true, 5000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const UnusableTemp UnusableTemps[] = {
+    {"Unset", false, 0},
+    {"MissingFolder", true, 0},
+    {"TooLong", true, 259},
+    {"FarTooLong", true, 5000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest, ::testing::ValuesIn(UnusableTemps), CaseName());
 
 TEST_F(DebugLogTest, LongestUsableTempFolder)
 {

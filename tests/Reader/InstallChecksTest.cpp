@@ -3,6 +3,7 @@
 #include "ReaderTest.h"
 
 #include "registry/TRegistry.h"
+#include "support/CaseName.h"
 #include "vcl/Classes.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class FileChecksTest : public ReaderMachineTest {
 protected:

@@ -8,6 +8,7 @@
 #include "ReaderTest.h"
 #include "Ueber.h"
 #include "Wartendialog.h"
+#include "support/CaseName.h"
 
 #include "vcl/Forms.h"
 
@@ -101,6 +102,6 @@ TEST_P(WindowTextTest, EveryTextFitsItsRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTextTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

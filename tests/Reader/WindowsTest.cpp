@@ -8,6 +8,7 @@
 #include "Fehler_tts_install.h"
 #include "Ueber.h"
 #include "WebAddresses.h"
+#include "support/CaseName.h"
 #include "vcl/Button.h"
 #include "vcl/HTMLabel.h"
 
@@ -123,8 +124,8 @@ TEST_P(ErrorWindowsTest, OkEndsTheErrorWindowWithCancel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorWindowsTest, ::testing::ValuesIn(Cases + 1, std::end(Cases)),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -24,7 +23,6 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
 {
     StartReader({"-f", QString::fromStdString(Dir + "/fehlt.txt")});
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     std::string box;
     WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || Reader.state() != QProcess::Running; }, Patience,
               {}, 100);
@@ -32,13 +30,18 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
 
     // Answer it as a user would: the box has the focus, Return presses "OK". Tried again while
     // the box is still up, in case the first key came before the box took the focus.
-    while (Reader.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
-        if (!FindWindow("Fehler").empty()) {
-            Session->Xdotool({"windowfocus", "--sync", box});
-            Session->Xdotool({"key", "Return"});
-        }
-        Reader.waitForFinished(1000);
-    }
+    WaitUntil(
+        [&] {
+            if (Reader.state() != QProcess::Running)
+                return true;
+            if (!FindWindow("Fehler").empty()) {
+                Session->Xdotool({"windowfocus", "--sync", box});
+                Session->Xdotool({"key", "Return"});
+            }
+            Reader.waitForFinished(1000);
+            return false;
+        },
+        Patience, {}, 0);
     ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
     EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Reader.exitCode(), 0);

@@ -3,6 +3,7 @@
 
 #include "registry/Registry.h"
 #include "registry/TRegistry.h"
+#include "support/CaseName.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_P(ReaderFlagsTest, TakesTheReadersDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderFlagsTest, ::testing::ValuesIn(FlagCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using Applied = std::vector<std::pair<AgentSettings::SpeechValue, int>>;
 using SV = AgentSettings::SpeechValue;

@@ -6,7 +6,6 @@
 
 #include "vcl/Resources.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -144,24 +143,21 @@ TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
 {
     TAnimate* animate = form->ui.Animate1;
     ASSERT_TRUE(animate->Active());
-    QEventLoop loop;
     int highest = 0, previous = animate->CurrentFrame();
     bool wrapped = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        int frame = animate->CurrentFrame();
-        EXPECT_GE(frame, 1);
-        EXPECT_LE(frame, 5);
-        highest = std::max(highest, frame);
-        if (frame < previous)
-            wrapped = true;
-        previous = frame;
-        if (wrapped && highest == 5)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // watchdog: the checks below fail
-    loop.exec();
+    // Gives up after a while: the checks below fail then.
+    WaitUntil(
+        [&] {
+            int frame = animate->CurrentFrame();
+            EXPECT_GE(frame, 1);
+            EXPECT_LE(frame, 5);
+            highest = std::max(highest, frame);
+            if (frame < previous)
+                wrapped = true;
+            previous = frame;
+            return wrapped && highest == 5;
+        },
+        10000, PumpEvents, 5);
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(highest, 5);
 }
