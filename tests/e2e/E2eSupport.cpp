@@ -29,10 +29,8 @@ void ReaderProgramTest::TearDown()
 void ReaderProgramTest::StartReader(const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const std::string& entry : Environment()) {
-        const size_t eq = entry.find('=');
-        env.insert(QString::fromStdString(entry.substr(0, eq)), QString::fromStdString(entry.substr(eq + 1)));
-    }
+    for (const Variable& v : Environment())
+        env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
     Reader.setProcessEnvironment(env);
     Reader.setProcessChannelMode(QProcess::ForwardedChannels);
     Reader.start(QString::fromStdString(BinDir() + "/reader"), arguments);

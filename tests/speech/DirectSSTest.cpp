@@ -38,19 +38,6 @@ protected:
         Control = std::make_unique<TDirectSS>(nullptr);
     }
 
-    // The captured texts of this process, in the order spoken.
-    QStringList CapturedTexts() const
-    {
-        QStringList texts;
-        const QDir capture(QString::fromStdString(Capture));
-        for (const QString& name : capture.entryList({QString("%1-*.txt").arg(getpid())}, QDir::Files, QDir::Name)) {
-            QFile f(capture.filePath(name));
-            f.open(QIODevice::ReadOnly);
-            texts << QString::fromUtf8(f.readAll());
-        }
-        return texts;
-    }
-
     std::unique_ptr<TDirectSS> Control;
 };
 
@@ -169,10 +156,7 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
     ASSERT_TRUE(PumpUntil([&] { return ends.size() == texts.size(); }, SpeechPatience));
     EXPECT_FALSE(offThread);
 
-    QStringList captured = CapturedTexts();
-    ASSERT_EQ(captured.size(), static_cast<int>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(captured[static_cast<int>(i)].toStdString(), texts[i]);
+    EXPECT_EQ(Spoken(), texts);
     const QDir capture(QString::fromStdString(Capture));
     for (const QString& name : capture.entryList({"*.wav"})) {
         QFile f(capture.filePath(name));
@@ -193,7 +177,7 @@ TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
     Control->OnAudioStop = [&](QObject*, int, int) { ++ends; };
     Control->Speak(AnsiToWide("Wie beim Start."));
     ASSERT_TRUE(PumpUntil([&] { return ends == 1; }, SpeechPatience));
-    EXPECT_EQ(CapturedTexts(), QStringList{"Wie beim Start."});
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Wie beim Start."});
     EXPECT_TRUE(later.entryList(QDir::Files).isEmpty());
 
     // A control made after the change writes to the new folder.
@@ -202,7 +186,7 @@ TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
     next.Speak(AnsiToWide("Neu."));
     ASSERT_TRUE(PumpUntil([&] { return ends == 2; }, SpeechPatience));
     EXPECT_EQ(later.entryList({"*.txt"}, QDir::Files).size(), 1);
-    EXPECT_EQ(CapturedTexts().size(), 1);
+    EXPECT_EQ(Spoken().size(), 1u);
 }
 
 TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)

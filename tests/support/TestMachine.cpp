@@ -51,10 +51,8 @@ void TestMachine::Enter() const
 {
     fs::create_directories(Capture);
     fs::create_directories(Temp);
-    for (const std::string& entry : Environment()) {
-        const size_t eq = entry.find('=');
-        setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
-    }
+    for (const Variable& v : Environment())
+        setenv(v.name.c_str(), v.value.c_str(), 1);
 }
 
 void TestMachine::EnterEmpty() const
@@ -63,9 +61,9 @@ void TestMachine::EnterEmpty() const
     Enter();
 }
 
-std::vector<std::string> TestMachine::Environment() const
+std::vector<TestMachine::Variable> TestMachine::Environment() const
 {
-    return {"TONWICK_ROOT=" + Root, "TONWICK_SPEECH_CAPTURE=" + Capture, "TEMP=" + Temp};
+    return {{"TONWICK_ROOT", Root}, {"TONWICK_SPEECH_CAPTURE", Capture}, {"TEMP", Temp}};
 }
 
 std::vector<std::string> TestMachine::Spoken() const

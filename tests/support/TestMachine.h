@@ -19,9 +19,11 @@ public:
     void Enter() const;
     // Makes Root as an empty folder (a machine with nothing installed) and enters it.
     void EnterEmpty() const;
-    // The same three variables for a program started with an environment of its own, as
-    // NAME=VALUE entries.
-    std::vector<std::string> Environment() const;
+    struct Variable {
+        std::string name, value;
+    };
+    // The same three variables, for a program started with an environment of its own.
+    std::vector<Variable> Environment() const;
 
     // The texts the speech engine was asked to speak, in order.
     std::vector<std::string> Spoken() const;
