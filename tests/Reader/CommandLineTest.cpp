@@ -1,12 +1,12 @@
 // The command line decides what a run reads; a missing file ends the run before anything starts.
-#include "ReaderRunSupport.h"
+#include "ReaderTest.h"
 
 #include "Wartendialog.h"
+#include "support/CaseName.h"
+#include "support/Files.h"
 #include "vcl/ExtCtrls.h"
 
-#include <filesystem>
 #include <ostream>
-#include <fstream>
 
 namespace {
 
@@ -56,11 +56,13 @@ class CommandLineTest : public ReaderRunTest, public ::testing::WithParamInterfa
 protected:
     std::string Expand(std::string text) const
     {
-        const std::pair<std::string, std::string> places[] = {
+        const struct {
+            std::string placeholder, path;
+        } places[] = {
             {"%FILE%", Dir + "/Text mit Blank.txt"}, {"%DIR%", Dir}, {"%MISSING%", Dir + "/fehlt.txt"}};
-        for (const auto& [from, to] : places)
-            for (size_t at; (at = text.find(from)) != std::string::npos;)
-                text.replace(at, from.size(), to);
+        for (const auto& place : places)
+            for (size_t at; (at = text.find(place.placeholder)) != std::string::npos;)
+                text.replace(at, place.placeholder.size(), place.path);
         return text;
     }
 };
@@ -68,12 +70,14 @@ protected:
 TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
 {
     const CommandLineCase& c = GetParam();
-    std::ofstream(Dir + "/Text mit Blank.txt") << "Hallo";
+    WriteFile(Dir + "/Text mit Blank.txt", "Hallo");
     Arguments(Expand(c.commandLine));
 
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     // The user reads the error box for longer than the Start timer's second.
-    BoxAnswerer answerer(1500);
+    ModalAnswerer answerer({}, 1500);
+    bool waitWindowShown = false; // the wait window was on screen while the box was
+    answerer.BeforeAnswer = [&](QWidget*) { waitWindowShown = frmWarten && frmWarten->isVisible(); };
     TReaderForm form(Application);
 
     if (c.argument) {
@@ -81,16 +85,16 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     }
     if (!c.message) {
         EXPECT_EQ(form.Source, c.source);
-        EXPECT_TRUE(answerer.Seen.empty());
+        EXPECT_TRUE(answerer.Shown.empty());
         EXPECT_TRUE(form.Start->Enabled());
         EXPECT_FALSE(form.Closing);
         EXPECT_FALSE(Application->Terminated());
         return;
     }
-    ASSERT_EQ(answerer.Seen.size(), 1u);
-    EXPECT_EQ(answerer.Seen[0].caption, "Fehler");
-    EXPECT_EQ(answerer.Seen[0].text, c.message);
-    EXPECT_EQ(answerer.Seen[0].waitWindowShown, c.source == rsPdfDocument);
+    ASSERT_EQ(answerer.Shown.size(), 1u);
+    EXPECT_EQ(answerer.Shown[0].caption, "Fehler");
+    EXPECT_EQ(answerer.Shown[0].text, c.message);
+    EXPECT_EQ(waitWindowShown, c.source == rsPdfDocument);
     // The run is over: the start timer can no longer start a reading, and none started while the
     // box was open (every reading road enables the end timer when it returns).
     EXPECT_FALSE(form.Start->Enabled());
@@ -102,12 +106,12 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct ConfigurationCase {
     const char* name;
     bool keyExists;
-    std::vector<std::pair<std::string, DWORD>> values;
+    std::vector<StoredValue> values;
     bool noAgent, isEnglish;
 };
 
@@ -125,10 +129,12 @@ TEST_P(ConfigurationTest, ConstructorReadsNoAgentAndIsEnglish)
     EXPECT_EQ(form.IsEnglish, c.isEnglish);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest,
-                         ::testing::Values(ConfigurationCase{"KeyMissing", false, {}, false, false},
-                                           ConfigurationCase{"ValuesMissing", true, {}, true, false},
-                                           ConfigurationCase{"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const ConfigurationCase ConfigurationCases[] = {
+    {"KeyMissing", false, {}, false, false},
+    {"ValuesMissing", true, {}, true, false},
+    {"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest, ::testing::ValuesIn(ConfigurationCases), CaseName());
 
 } // namespace

@@ -2,6 +2,10 @@
 // that cannot be written does no harm.
 #include "Reader1.h"
 
+#include "support/CaseName.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -25,25 +28,13 @@ namespace {
 
 class DebugLogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-readerlog-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        std::ofstream(Log(), std::ios::binary) << "voriger Lauf\r\n";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { WriteFile(Log(), "voriger Lauf\r\n"); }
 
     std::string Log() const { return dir + "/readerdebug.log"; }
-    std::string Content() const
-    {
-        std::ifstream in(Log(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Content() const { return ReadFile(Log()); }
 
-    std::string dir;
+    ScratchFolder scratch;
+    const std::string dir = scratch.Path();
 };
 
 TEST_F(DebugLogTest, FirstWriteTruncatesLaterOnesAppend)
@@ -75,7 +66,7 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
         WriteDebugLog("eins");
     const std::string victim = dir + "/Brief.txt";
     if (c.targetExists)
-        std::ofstream(victim, std::ios::binary) << "Lieber Hans";
+        WriteFile(victim, "Lieber Hans");
     std::filesystem::remove(Log());
     std::filesystem::create_symlink(victim, Log());
 
@@ -84,10 +75,7 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
 
     EXPECT_TRUE(std::filesystem::is_symlink(Log()));
     if (c.targetExists) {
-        std::ifstream in(victim, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        EXPECT_EQ(s.str(), "Lieber Hans");
+        EXPECT_EQ(ReadFile(victim), "Lieber Hans");
     } else {
         EXPECT_FALSE(std::filesystem::exists(victim));
     }
@@ -98,10 +86,13 @@ TEST_P(LinkAtLogTest, LinkIsNotFollowed)
     EXPECT_EQ(Content(), "danach\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest,
-                         ::testing::Values(LinkAtLog{"FirstWrite", true, false}, LinkAtLog{"LaterWrite", true, true},
-                                           LinkAtLog{"DanglingLink", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const LinkAtLog LinksAtLog[] = {
+    {"FirstWrite", true, false},
+    {"LaterWrite", true, true},
+    {"DanglingLink", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest, ::testing::ValuesIn(LinksAtLog), CaseName());
 
 // A FIFO put where the log goes (TEMP can be a shared folder) must not stop the program: the
 // write is skipped and the FIFO stays.
@@ -169,10 +160,14 @@ TEST_P(UnusableTempTest, WriteIsSkippedAndLaterWritesAppend)
     EXPECT_EQ(Content(), "voriger Lauf\r\ndanach\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest,
-                         ::testing::Values(UnusableTemp{"Unset", false, 0}, UnusableTemp{"MissingFolder", true, 0},
-                                           UnusableTemp{"TooLong", true, 259}, UnusableTemp{"FarTooLong", true, 5000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const UnusableTemp UnusableTemps[] = {
+    {"Unset", false, 0},
+    {"MissingFolder", true, 0},
+    {"TooLong", true, 259},
+    {"FarTooLong", true, 5000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest, ::testing::ValuesIn(UnusableTemps), CaseName());
 
 TEST_F(DebugLogTest, LongestUsableTempFolder)
 {

@@ -1,8 +1,9 @@
 // The installation checks: components left out of the emulated machine, the error windows a
 // reading then shows, and the file listing behind the character check.
-#include "ReaderMachine.h"
+#include "ReaderTest.h"
 
 #include "registry/TRegistry.h"
+#include "support/CaseName.h"
 #include "vcl/Classes.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ class MissingComponentTest : public ReaderMachineTest, public ::testing::WithPar
 TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
 {
     const MissingCase& c = GetParam();
-    Install(c.without);
+    ASSERT_TRUE(Install(c.without));
     if (c.runTimeElsewhere) {
         ASSERT_NO_FATAL_FAILURE(MoveRunTimeAway(Root));
     }
@@ -73,8 +74,8 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
     }
     TReaderForm& form = CreateMainForm();
     ASSERT_EQ(form.NoAgent, c.noAgent);
-    ErrorWindowAnswerer answerer;
-    ReadingWatchdog dog;
+    ModalAnswerer answerer("Ok", 50);
+    ReaderWatchdog dog;
     const std::string text = "Ein Satz, der nicht gesprochen wird.";
     form.Buffer = text;
     if (c.fails)
@@ -82,8 +83,8 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
     else
         form.ReadText();
 
-    EXPECT_EQ(answerer.Shown, c.shown);
-    EXPECT_EQ(answerer.Answered, c.answered);
+    EXPECT_EQ(answerer.Captions(), c.shown);
+    EXPECT_EQ(answerer.AnsweredCaptions(), c.answered);
     EXPECT_EQ(form.Closing, c.closed);
     EXPECT_EQ(Application->Terminated(), c.closed);
     EXPECT_EQ(form.SpeechControl != nullptr, c.controlKept);
@@ -100,15 +101,14 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class FileChecksTest : public ReaderMachineTest {
 protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        ASSERT_TRUE(Tmp.isValid());
-        UseEmptyRoot(Tmp.path().toStdString());
+        EnterEmpty();
     }
 
     // A fresh characters folder holding the named files and folders (a trailing '/').
@@ -127,8 +127,6 @@ protected:
                 QFile(chars.filePath(name)).open(QIODevice::WriteOnly);
         }
     }
-
-    QTemporaryDir Tmp;
 };
 
 TEST_F(FileChecksTest, CharactersCountFilesAndFoldersMatchingTheMask)

@@ -1,7 +1,7 @@
 // Reading through the speech control, in-process, on a complete emulated machine: what the
 // speech engine receives, chunk by chunk.
 #include "ChunkCases.h"
-#include "ReaderMachine.h"
+#include "ReaderTest.h"
 
 #include "registry/TRegistry.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        Install();
+        ASSERT_TRUE(Install());
     }
 };
 
@@ -22,10 +22,10 @@ TEST_F(ReadingEngineTest, EngineReceivesTheChunks)
 {
     TReaderForm& form = CreateMainForm();
     ASSERT_TRUE(form.NoAgent);
-    ErrorWindowAnswerer answerer;
+    ModalAnswerer answerer("Ok", 50);
     for (const ChunkCase& c : ChunkCases()) {
         SCOPED_TRACE(c.name);
-        ReadingWatchdog dog;
+        ReaderWatchdog dog;
         form.Buffer = c.text;
         form.ReadText();
         EXPECT_EQ(TakeSpoken(), c.chunks);
@@ -39,7 +39,7 @@ TEST_F(ReadingEngineTest, EngineReceivesTheChunks)
 TEST_F(ReadingEngineTest, ZeroCharacterEndsAShortText)
 {
     TReaderForm& form = CreateMainForm();
-    ReadingWatchdog dog;
+    ReaderWatchdog dog;
     form.Buffer = std::string("Bis hier|", 9) + '\0' + "und nicht weiter";
     form.ReadText();
     EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Bis hier "});

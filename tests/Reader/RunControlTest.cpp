@@ -1,5 +1,7 @@
 // A run driven by its timers and private messages, as WinMain creates and runs it.
-#include "ReaderRunSupport.h"
+#include "ReaderTest.h"
+
+#include "support/OnceShown.h"
 
 #include "Ueber.h"
 #include "vcl/ExtCtrls.h"
@@ -59,8 +61,8 @@ constexpr long long LateMs = 3000;
 TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
 {
     Arguments("-e");
-    Watchdog watchdog;
-    BoxAnswerer answerer;
+    ReaderWatchdog watchdog;
+    ModalAnswerer answerer;
     CreateForms();
     ObserveTimers();
     Application->Run();
@@ -74,7 +76,7 @@ TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
     EXPECT_LT(ended, 2000 + EndPauseMs + LateMs);
     EXPECT_FALSE(ReaderForm->EndTimer->Enabled());
     EXPECT_TRUE(ReaderForm->Closing);
-    EXPECT_TRUE(answerer.Seen.empty());
+    EXPECT_TRUE(answerer.Shown.empty());
 }
 
 TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
@@ -82,8 +84,8 @@ TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
     // Without the key the run would speak through the character: a reading that started would
     // show the installation error windows.
     Arguments("-d Test");
-    Watchdog watchdog;
-    BoxAnswerer answerer;
+    ReaderWatchdog watchdog;
+    ModalAnswerer answerer;
     CreateForms();
     ObserveTimers();
     const Clock::time_point stopped = Clock::now();
@@ -99,13 +101,13 @@ TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
     EXPECT_EQ(ReaderForm->EndTimer->Interval(), 100);
     ASSERT_FALSE(Fired.empty());
     EXPECT_NE(Fired.front(), "Start") << "the stop request closes the run before Start fires";
-    EXPECT_TRUE(answerer.Seen.empty()) << answerer.Seen.front().caption;
+    EXPECT_TRUE(answerer.Shown.empty()) << answerer.Shown.front().caption;
 }
 
 TEST_F(RunControlTest, AutomationRunStaysAfterTheEndTimer)
 {
     Arguments("/Automation");
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     CreateForms();
     ObserveTimers();
     ReaderForm->EndTimer->SetEnabled(true);
@@ -118,7 +120,7 @@ TEST_F(RunControlTest, AutomationRunStaysAfterTheEndTimer)
 
 TEST_F(RunControlTest, ShowInfoTwiceLeavesOneWindow)
 {
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     CreateForms();
     ReaderForm->Start->SetEnabled(false);
     PostMessage(ReaderForm->Handle(), WM_READER_SHOWINFO, 0, 0);
@@ -139,7 +141,7 @@ TEST_F(RunControlTest, ShowInfoTwiceLeavesOneWindow)
 
 TEST_F(RunControlTest, IdleMessagesSetAndClearSpeechDone)
 {
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     CreateForms();
     ReaderForm->Start->SetEnabled(false);
     PostMessage(ReaderForm->Handle(), WM_READER_IDLE_START, 0, 0);
@@ -150,8 +152,8 @@ TEST_F(RunControlTest, IdleMessagesSetAndClearSpeechDone)
 
 TEST_F(RunControlTest, ExceptionInMenuHandlerIsLoggedNotShown)
 {
-    Watchdog watchdog;
-    BoxAnswerer answerer;
+    ReaderWatchdog watchdog;
+    ModalAnswerer answerer;
     CreateForms();
     ReaderForm->Start->SetEnabled(false);
     bool thrown = false;
@@ -160,32 +162,25 @@ TEST_F(RunControlTest, ExceptionInMenuHandlerIsLoggedNotShown)
         throw Exception("Menüfehler im Test");
     });
     // The user right-clicks the icon and picks "Info" in the menu that opens.
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || menu->objectName() != "PopupMenu1")
-            return;
-        for (QAction* action : menu->actions()) {
-            if (action->objectName() == "Info1") {
-                pick.stop();
-                action->trigger();
-            }
-        }
-    });
-    pick.start(20);
+    OnceShown pick([] { return FindShown<QMenu>("PopupMenu1"); },
+                   [](QWidget* menu) {
+                       for (QAction* action : static_cast<QMenu*>(menu)->actions())
+                           if (action->objectName() == "Info1")
+                               action->trigger();
+                   });
     PostMessage(ReaderForm->Handle(), WM_READER_TRAYICON, 1111, WM_RBUTTONUP);
     ASSERT_TRUE(PumpUntil([&] { return thrown; }));
     Application->ProcessMessages();
 
     EXPECT_NE(DebugLog().find("Menüfehler im Test\r\n"), std::string::npos) << DebugLog();
-    EXPECT_TRUE(answerer.Seen.empty());
+    EXPECT_TRUE(answerer.Shown.empty());
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
 }
 
 TEST_F(RunControlTest, IdleIsLogged)
 {
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     CreateForms();
     ReaderForm->Start->SetEnabled(false);
     QTimer::singleShot(200, [] { Application->Terminate(); });
@@ -198,7 +193,7 @@ TEST_F(RunControlTest, WithoutNotificationAreaTheRunGoesOn)
     // The offscreen desktop has no notification area: the add fails, is tried once more a second
     // later, and the program runs on; "Beenden" still ends the run.
     Configure({{"noAgent", 1}});
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     const Clock::time_point begin = Clock::now();
     Application->CreateForm(ReaderForm);
     const long long created = Ms(begin, Clock::now());

@@ -1,6 +1,6 @@
 // The settings program is started from the reading program's own folder, once per request.
 // This test program lies in a folder of its own beside a stand-in named Kalmora.
-#include "ReaderRunSupport.h"
+#include "ReaderTest.h"
 
 #include "Ueber.h"
 #include "vcl/ExtCtrls.h"
@@ -28,7 +28,7 @@ protected:
 TEST_F(SettingsStartTest, TwoSettingsMessagesStartTwoInstances)
 {
     setenv("KALMORA_STARTS", (Dir + "/starts.txt").c_str(), 1);
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     Application->CreateForm(ReaderForm);
     Application->CreateForm(Info);
     ReaderForm->Start->SetEnabled(false);
@@ -40,7 +40,7 @@ TEST_F(SettingsStartTest, TwoSettingsMessagesStartTwoInstances)
 TEST_F(SettingsStartTest, MenuItemStartsTheSettingsProgram)
 {
     setenv("KALMORA_STARTS", (Dir + "/starts.txt").c_str(), 1);
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     Application->CreateForm(ReaderForm);
     ReaderForm->Start->SetEnabled(false);
     ReaderForm->Einstellungen1->Click();

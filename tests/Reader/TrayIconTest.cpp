@@ -1,100 +1,50 @@
 // The notification-area icon of a run without the character, on a desktop that has a
 // notification area (TraySession): its tip, its menu, and its removal at the close.
-#include "Reader1.h"
 #include "ReaderResources.h"
+#include "ReaderTest.h"
 
-#include "E2eSupport.h"
-#include "TraySession.h"
-#include "WaitUntil.h"
+#include "support/OnceShown.h"
+#include "support/Programs.h"
+#include "support/TraySession.h"
 
-#include "registry/Registry.h"
-#include "settings/AgentSettings.h"
 #include "vcl/ExtCtrls.h"
-#include "vcl/VclApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int Patience = 20000; // ms; only a broken test waits that long
-
-void Pump()
-{
-    Application->ProcessMessages();
-}
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    return WaitUntil(done, Patience, Pump, 10);
-}
-
-class ReaderTrayTest : public ::testing::Test {
+class ReaderTrayTest : public ReaderRunTest {
 protected:
+    // The session first: the application is made on its display.
     static void SetUpTestSuite()
     {
         UseOwnFolderAsBinDir();
         Session = TraySession::StartEntered(Problem);
-        if (!Session)
-            return;
-        static int argc = 1;
-        static char name[] = "reader_tray_test";
-        static char* argv[] = {name, nullptr};
-        new TVclApplication(argc, argv);
-        RegisterReaderResources();
     }
 
     static void TearDownTestSuite()
     {
+        // The application first: it is connected to the session's display and bus.
+        EndApplication();
         Session.reset();
     }
 
     void SetUp() override
     {
         ASSERT_NE(Session, nullptr) << Problem;
-        ASSERT_TRUE(Dir.isValid());
-        setenv("TONWICK_ROOT", Dir.path().toLocal8Bit().constData(), 1);
-        setenv("TEMP", Dir.path().toLocal8Bit().constData(), 1);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
-        const DWORD one = 1;
-        RegSetValueExA(key, "noAgent", REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-        RegCloseKey(key);
-        Application = new TApplication(nullptr);
-
-        // A watchdog for the loops: closes menus and ends the run.
-        Guard.setSingleShot(true);
-        QObject::connect(&Guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "watchdog: the test did not end";
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            Application->Terminate();
-        });
-        Guard.start(3 * Patience);
-    }
-
-    void TearDown() override
-    {
-        delete Application;
-        Application = nullptr;
-        ReaderForm = nullptr;
+        ReaderRunTest::SetUp();
+        Configure({{"noAgent", 1}});
     }
 
     static std::unique_ptr<TraySession> Session;
     static std::string Problem;
-    QTemporaryDir Dir;
-    QTimer Guard;
 };
 
 std::unique_ptr<TraySession> ReaderTrayTest::Session;
@@ -102,24 +52,21 @@ std::string ReaderTrayTest::Problem;
 
 TEST_F(ReaderTrayTest, IconShowsTipAndRightClickOpensTheMenu)
 {
-    Application->CreateForm(ReaderForm);
-    ReaderForm->Start->SetEnabled(false);
-    const std::string icon = Session->WaitForIcon("Tonwick", Patience, Pump);
+    ReaderWatchdog watchdog(3 * Patience);
+    CreateMainForm();
+    const std::string icon = Session->WaitForIcon("Tonwick", Patience, PumpEvents);
     ASSERT_NE(icon, "") << "no icon with the tip \"Tonwick\"";
 
     // Reads the menu while it is open, then closes it.
     std::vector<std::string> items;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || menu->objectName() != "PopupMenu1")
-            return;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                items.push_back(action->text().toStdString());
-        menu->close();
-    });
-    look.start(20);
+    OnceShown look([] { return FindShown<QMenu>("PopupMenu1"); },
+                   [&](QWidget* w) {
+                       auto* menu = static_cast<QMenu*>(w);
+                       for (QAction* action : menu->actions())
+                           if (!action->isSeparator())
+                               items.push_back(action->text().toStdString());
+                       menu->close();
+                   });
 
     ASSERT_TRUE(Session->Click(icon, 3));
     ASSERT_TRUE(PumpUntil([&] { return !items.empty(); }));
@@ -127,7 +74,7 @@ TEST_F(ReaderTrayTest, IconShowsTipAndRightClickOpensTheMenu)
 
     // The close query removes the icon.
     ReaderForm->Close();
-    EXPECT_TRUE(Session->WaitForNoIcon("Tonwick", Patience, Pump));
+    EXPECT_TRUE(Session->WaitForNoIcon("Tonwick", Patience, PumpEvents));
 }
 
 } // namespace

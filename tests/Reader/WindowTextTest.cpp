@@ -5,12 +5,12 @@
 #include "Fehler_agents_install.h"
 #include "Fehler_sapi_install.h"
 #include "Fehler_tts_install.h"
-#include "ReaderResources.h"
+#include "ReaderTest.h"
 #include "Ueber.h"
 #include "Wartendialog.h"
+#include "support/CaseName.h"
 
 #include "vcl/Forms.h"
-#include "vcl/VclApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -59,25 +59,7 @@ std::string Describe(const QWidget* w, const QFont& font)
            std::to_string(resolved.pixelSize()) + " px";
 }
 
-class WindowTextTest : public ::testing::TestWithParam<WindowCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "reader_window_text_test";
-        static char* argv[] = {name, nullptr};
-        new TVclApplication(argc, argv);
-        RegisterReaderResources();
-    }
-
-    void SetUp() override { Application = new TApplication(nullptr); }
-
-    void TearDown() override
-    {
-        delete Application;
-        Application = nullptr;
-    }
-};
+class WindowTextTest : public ReaderMachineTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(WindowTextTest, EveryTextFitsItsRectangle)
 {
@@ -120,6 +102,6 @@ TEST_P(WindowTextTest, EveryTextFitsItsRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTextTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

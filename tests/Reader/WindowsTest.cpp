@@ -1,6 +1,6 @@
 // The information and error windows: any anchor opens the window's own addresses, and "Ok"
 // ends an error window with mrCancel.
-#include "ReaderRunSupport.h"
+#include "ReaderTest.h"
 
 #include "Fehler_agent_install.h"
 #include "Fehler_agents_install.h"
@@ -8,6 +8,7 @@
 #include "Fehler_tts_install.h"
 #include "Ueber.h"
 #include "WebAddresses.h"
+#include "support/CaseName.h"
 #include "vcl/Button.h"
 #include "vcl/HTMLabel.h"
 
@@ -100,7 +101,7 @@ protected:
 TEST_P(WindowsTest, AnyAnchorOpensTheWindowsAddresses)
 {
     const WindowCase& c = GetParam();
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     std::unique_ptr<TForm> window(c.create());
     EXPECT_EQ(window->Caption(), c.caption);
     c.label(window.get())->ClickAnchor("irgendein-anker");
@@ -113,7 +114,7 @@ using ErrorWindowsTest = WindowsTest;
 TEST_P(ErrorWindowsTest, OkEndsTheErrorWindowWithCancel)
 {
     const WindowCase& c = GetParam();
-    Watchdog watchdog;
+    ReaderWatchdog watchdog;
     std::unique_ptr<TForm> window(c.create());
     TButton* ok = c.button(window.get());
     EXPECT_EQ(ok->Caption(), "Ok");
@@ -123,8 +124,8 @@ TEST_P(ErrorWindowsTest, OkEndsTheErrorWindowWithCancel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorWindowsTest, ::testing::ValuesIn(Cases + 1, std::end(Cases)),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 } // namespace

@@ -1,27 +1,17 @@
 #include "base/Files.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-files-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void Touch(const std::string& name, const std::string& content = "x")
-    {
-        std::ofstream(dir + "/" + name) << content;
-    }
+    void Touch(const std::string& name, const std::string& content = "x") { WriteFile(dir + "/" + name, content); }
     std::vector<std::string> Find(const std::string& pathAndMask, int attr)
     {
         std::vector<std::string> names;
@@ -31,7 +21,8 @@ protected:
         FindClose(rec);
         return names;
     }
-    std::string dir;
+    ScratchFolder scratch;
+    const std::string dir = scratch.Path();
 };
 
 TEST(Paths, MappingAndCutting)

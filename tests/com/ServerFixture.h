@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "TestServer.h"
 #include "registry/Registry.h"
-
-
-
-// Where the programs and modules of the build are: beside this test program.
-inline AnsiString BinDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+#include "support/Programs.h"
+#include "support/TestMachine.h"
 
 inline AnsiString ClassesValue(const AnsiString& key, const char* name = "")
 {
@@ -38,9 +32,7 @@ class Server : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tw-com-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("TONWICK_ROOT", root_.c_str(), 1);
+        machine_.EnterEmpty();
         module_ = BinDir() + "/tw_com_testserver.so";
         void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
@@ -50,11 +42,7 @@ protected:
         ASSERT_EQ(reg(), S_OK);
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
     }
-    void TearDown() override
-    {
-        CoUninitialize();
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { CoUninitialize(); }
 
     ComPtr<ITestCalc> Create()
     {
@@ -63,7 +51,9 @@ protected:
         return calc;
     }
 
-    AnsiString root_, module_;
+    TestMachine machine_;
+    const AnsiString root_ = machine_.Root;
+    AnsiString module_;
     DllRegisterServerFunc unreg_ = nullptr;
 };
 

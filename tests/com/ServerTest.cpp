@@ -1,6 +1,8 @@
 // An in-process server module registered into a fresh root, created and called early bound.
 #include "ServerFixture.h"
 
+#include <filesystem>
+
 namespace {
 
 TEST_F(Server, RegistersClassProgIdAndTypeLibrary)
@@ -57,18 +59,21 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
 {
     const GUID missing = StringToGUID("{3F1A7C2F-5B0E-4C61-9D2A-7E4B8C9D0A11}");
     const AnsiString key = "CLSID\\" + GUIDToString(missing);
-    const std::pair<const char*, AnsiString> cases[] = {
+    const struct {
+        const char* what;
+        AnsiString path; // the InprocServer32 entry, or none
+    } cases[] = {
         {"not registered", ""},
         {"missing file, Windows-style path", "C:\\Programme\\Fehlt\\nirgends.dll"},
         {"a file that is no library", root_ + "/registry/classes.reg"},
         {"a library without DllGetClassObject", BinDir() + "/libtw_runtime.so"},
         {"only a local server", ""},
     };
-    for (const auto& [what, path] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root_ + "/registry");
-        if (!path.empty()) WriteClasses(key + "\\InprocServer32", path);
-        if (AnsiString(what) == "only a local server") WriteClasses(key + "\\LocalServer32", "/bin/true /Automation");
+        if (!c.path.empty()) WriteClasses(key + "\\InprocServer32", c.path);
+        if (AnsiString(c.what) == "only a local server") WriteClasses(key + "\\LocalServer32", "/bin/true /Automation");
         void* object = reinterpret_cast<void*>(1);
         EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
         EXPECT_EQ(object, nullptr);
@@ -120,11 +125,14 @@ TEST_F(Server, LoadsTheTypeLibraryByPathAndThroughTheRegistry)
     ComPtr<ITypeInfo> none;
     EXPECT_EQ(lib->GetTypeInfoOfGuid(LIBID_TestServerLib, &none), TYPE_E_ELEMENTNOTFOUND);
 
-    const std::pair<WORD, HRESULT> versions[] = {{0, S_OK}, {2, S_OK}, {3, TYPE_E_LIBNOTREGISTERED}};
-    for (const auto& [minor, expected] : versions) {
-        SCOPED_TRACE(minor);
+    const struct {
+        WORD minor;
+        HRESULT expected;
+    } versions[] = {{0, S_OK}, {2, S_OK}, {3, TYPE_E_LIBNOTREGISTERED}};
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.minor);
         ComPtr<ITypeLib> registered;
-        EXPECT_EQ(LoadRegTypeLib(LIBID_TestServerLib, 1, minor, 0, &registered), expected);
+        EXPECT_EQ(LoadRegTypeLib(LIBID_TestServerLib, 1, v.minor, 0, &registered), v.expected);
     }
     ComPtr<ITypeLib> other;
     EXPECT_EQ(LoadRegTypeLib(LIBID_TestServerLib, 2, 0, 0, &other), TYPE_E_LIBNOTREGISTERED);

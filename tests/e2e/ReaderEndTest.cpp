@@ -1,12 +1,10 @@
 // The real reading program ends its run whatever is open, and reads its own arguments: none of
 // them is taken as an option of the toolkit.
 #include "E2eSupport.h"
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 
 #include <string>
 #include <vector>
@@ -15,20 +13,7 @@ namespace {
 
 constexpr int Patience = 60000; // ms; a run of one word ends in about 8 seconds
 
-class ReaderEnd : public ReaderProgramTest {
-protected:
-    // The texts the engine received, in order.
-    std::vector<std::string> Spoken() const
-    {
-        QDir folder(Capture);
-        std::vector<std::string> texts;
-        for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
-            QFile file(folder.filePath(name));
-            texts.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "");
-        }
-        return texts;
-    }
-};
+using ReaderEnd = ReaderProgramTest;
 
 // "-d" reads the argument after it, whatever it looks like; the rest is ignored.
 TEST_F(ReaderEnd, ToolkitOptionsAreTheProgramsText)

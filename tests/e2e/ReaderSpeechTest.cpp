@@ -1,12 +1,10 @@
 // The real reading program on a fresh emulated machine with speech capture, on a desktop with a
 // notification area: what it speaks, and that it ends by itself or when the user stops it.
 #include "E2eSupport.h"
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 
 #include <sstream>
 #include <string>
@@ -16,20 +14,7 @@ namespace {
 
 constexpr int Patience = 90000; // ms; only a broken program takes that long
 
-class ReaderRun : public ReaderProgramTest {
-protected:
-    // The texts the engine received, in order.
-    std::vector<std::string> Spoken() const
-    {
-        QDir folder(Capture);
-        std::vector<std::string> texts;
-        for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
-            QFile file(folder.filePath(name));
-            texts.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "");
-        }
-        return texts;
-    }
-};
+using ReaderRun = ReaderProgramTest;
 
 std::string Letters(std::size_t count)
 {

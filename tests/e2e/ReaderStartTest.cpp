@@ -2,13 +2,12 @@
 // answers it, and the program ends without speaking.
 #include "E2eSupport.h"
 
+#include "support/Files.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -22,29 +21,31 @@ protected:
 
 TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
 {
-    StartReader({"-f", Dir.path() + "/fehlt.txt"});
+    StartReader({"-f", QString::fromStdString(Dir + "/fehlt.txt")});
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     std::string box;
-    while (box.empty() && std::chrono::steady_clock::now() < deadline && Reader.state() == QProcess::Running) {
-        box = FindWindow("Fehler");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || Reader.state() != QProcess::Running; }, Patience,
+              {}, 100);
     ASSERT_NE(box, "") << "no box \"Fehler\" appeared";
 
     // Answer it as a user would: the box has the focus, Return presses "OK". Tried again while
     // the box is still up, in case the first key came before the box took the focus.
-    while (Reader.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
-        if (!FindWindow("Fehler").empty()) {
-            Session->Xdotool({"windowfocus", "--sync", box});
-            Session->Xdotool({"key", "Return"});
-        }
-        Reader.waitForFinished(1000);
-    }
+    WaitUntil(
+        [&] {
+            if (Reader.state() != QProcess::Running)
+                return true;
+            if (!FindWindow("Fehler").empty()) {
+                Session->Xdotool({"windowfocus", "--sync", box});
+                Session->Xdotool({"key", "Return"});
+            }
+            Reader.waitForFinished(1000);
+            return false;
+        },
+        Patience, {}, 0);
     ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
     EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Reader.exitCode(), 0);
-    EXPECT_TRUE(QDir(Capture).entryList(QDir::Files).isEmpty()) << "something was spoken";
+    EXPECT_TRUE(FolderEntries(Capture).empty()) << "something was spoken";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The PDF library as the programs find it: by its file name alone, through the library search, on
 // a machine that tonwick-setup made with or without it.
-#include "TestFiles.h"
+#include "support/Files.h"
+#include "support/Programs.h"
+#include "support/ScratchFolder.h"
+#include "support/TestMachine.h"
 
 #include "base/Library.h"
 
@@ -26,9 +29,9 @@ std::string LoadedFrom(HMODULE module)
 
 TEST(PdfLibraryTest, SetupInstallsItWhereTheLibrarySearchFindsIt)
 {
-    ScratchFolder scratch;
-    const std::string root = scratch / "root";
-    ASSERT_TRUE(SetUpMachine(root));
+    TestMachine machine;
+    const std::string root = machine.Root;
+    ASSERT_TRUE(machine.Install());
     EXPECT_TRUE(fs::is_regular_file(root + "/windows/system/P2TDLL.dll"));
 
     HMODULE module = LoadLibraryA("P2TDLL.dll");
@@ -44,9 +47,9 @@ TEST(PdfLibraryTest, SetupInstallsItWhereTheLibrarySearchFindsIt)
 
 TEST(PdfLibraryTest, AMachineSetUpWithoutItHasNone)
 {
-    ScratchFolder scratch;
-    const std::string root = scratch / "root";
-    ASSERT_TRUE(SetUpMachine(root, {"p2tdll"}));
+    TestMachine machine;
+    const std::string root = machine.Root;
+    ASSERT_TRUE(machine.Install({"p2tdll"}));
     EXPECT_FALSE(fs::exists(root + "/windows/system/P2TDLL.dll"));
     EXPECT_EQ(LoadLibraryA("P2TDLL.dll"), nullptr);
 }

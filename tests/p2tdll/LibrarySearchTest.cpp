@@ -1,13 +1,13 @@
 // The library search of LoadLibraryA: which file a module name stands for. This test program lies
 // in a folder of its own beside the probe module Beside.so; the test puts copies of the probe in a
 // fresh machine's folders and asks each copy where it was loaded from.
-#include "TestFiles.h"
+#include "support/Files.h"
+#include "support/TestMachine.h"
 
 #include "base/Library.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -48,14 +48,13 @@ TEST(LibrarySearchTest, ANameStandsForTheFirstMatchingFileAlongTheSearch)
         {"a path is not searched elsewhere", {"windows/system/Probe.dll"}, "{root}/anderswo/Probe.dll", ""},
         {"nowhere", {"windows/Andere.dll"}, "Probe.dll", ""},
     };
-    ScratchFolder scratch;
-    int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A root of its own for each case: no file takes the place of one already loaded.
-        const std::string root = scratch / ("root" + std::to_string(++index));
+        TestMachine machine;
+        const std::string root = machine.Root;
         fs::create_directories(root + "/windows/system");
-        setenv("TONWICK_ROOT", root.c_str(), 1);
+        machine.Enter();
         for (const std::string& probe : c.probes) {
             fs::create_directories(fs::path(root + "/" + probe).parent_path());
             fs::copy_file(TONWICK_SEARCH_PROBE, root + "/" + probe);
@@ -76,10 +75,10 @@ TEST(LibrarySearchTest, ANameStandsForTheFirstMatchingFileAlongTheSearch)
 
 TEST(LibrarySearchTest, AFileThatIsNoModuleLoadsNothing)
 {
-    ScratchFolder scratch;
-    const std::string root = scratch / "root";
+    TestMachine machine;
+    const std::string root = machine.Root;
     fs::create_directories(root + "/windows/system");
-    setenv("TONWICK_ROOT", root.c_str(), 1);
+    machine.Enter();
     WriteFile(root + "/windows/system/Kaputt.dll", "kein Modul");
     EXPECT_EQ(LoadLibraryA("Kaputt.dll"), nullptr);
     EXPECT_EQ(LoadLibraryA(""), nullptr);

@@ -1,8 +1,12 @@
 // ParsePDF of the PDF library, loaded by name on a machine made by tonwick-setup: documents made
 // at test time, converted or refused with the matching result, the text file written whole or not
 // at all.
+#include "EncryptedPdf.h"
 #include "PdfWriter.h"
-#include "TestFiles.h"
+
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestMachine.h"
 
 #include "base/Library.h"
 #include "p2tdll/ParsePdf.h"
@@ -59,7 +63,7 @@ class ParsePdfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SetUpMachine(Scratch / "root"));
+        ASSERT_TRUE(Machine.Install());
         Module = LoadLibraryA("P2TDLL.dll");
         ASSERT_NE(Module, nullptr) << "the library is not found on a machine set up with it";
         Parse = GetProcAddressAs<ParsePdfProc>(Module, "ParsePDF");
@@ -72,6 +76,7 @@ protected:
             FreeLibrary(Module);
     }
 
+    TestMachine Machine;
     ScratchFolder Scratch;
     const std::string Work = Scratch / "work";
     HMODULE Module = nullptr;

@@ -4,6 +4,7 @@
 #include "registry/HiveData.h"
 #include "registry/HiveStore.h"
 #include "registry/TRegistry.h"
+#include "support/Watchdog.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -29,15 +30,14 @@ protected:
         before = ReadFile(UserHive());
     }
 
-    // Writes one value; a writer that cannot take the lock within seconds is killed.
+    // Writes one value; a writer that cannot take the lock within seconds is ended.
     static void WriteWithin10s(const std::string& name, int value)
     {
-        alarm(10);
+        Watchdog dog(5000); // ends the process after twice that
         TRegistry reg;
         if (!reg.OpenKey(kKey, false))
             throw ERegistryException("the key is missing");
         reg.WriteInteger(name, value);
-        alarm(0);
     }
 
     // Writes from another process; true when it wrote at once.
@@ -126,14 +126,14 @@ TEST_F(HiveWriterTest, AFailedChangeOrWriteLeavesTheHiveAndReleasesTheLock)
 TEST_F(HiveWriterTest, TheNextWriterRemovesTemporariesOfKilledWriters)
 {
     const std::string folder = root + "/registry/";
-    std::ofstream(root + "/outside.txt") << "keep";
-    std::ofstream(folder + "user.reg.tmp.4242.7") << "TONWICK REGISTRY Version 1\n[Halb";
+    WriteFile(root + "/outside.txt", "keep");
+    WriteFile(folder + "user.reg.tmp.4242.7", "TONWICK REGISTRY Version 1\n[Halb");
     fs::create_symlink(root + "/outside.txt", folder + "user.reg.tmp.4243.1");
     // Not temporaries of this hive's writers.
     const std::vector<std::string> others = {"classes.reg.tmp.4242.7", "user.reg.bak", "user.reg.tmp.x.1",
                                              "user.reg.tmp.1.2.3", "user.reg.tmp.12"};
     for (const std::string& name : others)
-        std::ofstream(folder + name) << "fremd";
+        WriteFile(folder + name, "fremd");
     fs::create_directory(folder + "user.reg.tmp.5.5");
 
     WriteWithin10s("danach", 5);

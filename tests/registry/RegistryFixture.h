@@ -1,25 +1,18 @@
 #pragma once
-// A fresh root per test, with helpers to look at and plant hive files.
+// A fresh empty root per test, with helpers to look at and plant hive files.
 #include "registry/HiveFiles.h"
 #include "registry/Registry.h"
+#include "support/Files.h"
+#include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 class RegistryFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        setenv("TONWICK_ROOT", root.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void SetUp() override { Machine.EnterEmpty(); }
 
     std::string UserHive() const { return HiveFilePath(HKEY_CURRENT_USER); }
 
@@ -27,17 +20,10 @@ protected:
     void PlantUserHive(const std::string& text)
     {
         std::filesystem::create_directories(root + "/registry");
-        std::ofstream(UserHive() + ".new", std::ios::binary) << text;
+        WriteFile(UserHive() + ".new", text);
         std::filesystem::rename(UserHive() + ".new", UserHive());
     }
 
-    std::string ReadFile(const std::string& path) const
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::string root;
+    TestMachine Machine;
+    const std::string root = Machine.Root;
 };

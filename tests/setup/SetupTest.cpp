@@ -2,35 +2,18 @@
 #include "registry/HiveData.h"
 #include "registry/HiveFiles.h"
 #include "registry/TRegistry.h"
+#include "support/Files.h"
+#include "support/Programs.h"
+#include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Everything a run leaves in a root, by path: folders, links with their targets, files with their
 // permissions and content (the root's own path written as $ROOT).
@@ -57,62 +40,20 @@ std::map<std::string, std::string> Machine(const std::string& root)
 
 class SetupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-setup-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        scratch = templ;
-        root = scratch + "/root";
-        setenv("TONWICK_ROOT", root.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(scratch); }
+    void SetUp() override { Target.Enter(); }
 
     // Starts tonwick-setup with the arguments, its output going to log; returns its process id.
-    pid_t StartSetup(std::vector<std::string> args, const std::string& log)
+    static pid_t StartSetup(std::vector<std::string> args, const std::string& log)
     {
-        // The built programs lie in TONWICK_BIN_DIR, which is also the folder of this test.
-        const char* bin = std::getenv("TONWICK_BIN_DIR");
-        std::string program = (bin && *bin ? std::string(bin) : fs::read_symlink("/proc/self/exe").parent_path().string()) +
-                              "/tonwick-setup";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0) << "cannot start " << program;
-        return rc == 0 ? pid : -1;
-    }
-
-    // The exit code of a started run; a run that takes longer than a minute is killed (-1).
-    static int ExitCode(pid_t pid)
-    {
-        if (pid <= 0)
-            return -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        int status = 0;
-        pid_t done;
-        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (done == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        args.insert(args.begin(), BinDir() + "/tonwick-setup");
+        return StartProgram(args, log);
     }
 
     // Runs tonwick-setup with the arguments; returns its exit code, its output in output.
     int RunSetup(std::vector<std::string> args)
     {
         std::string log = scratch + "/setup.log";
-        int rc = ExitCode(StartSetup(std::move(args), log));
+        int rc = WaitForExit(StartSetup(std::move(args), log));
         output = ReadFile(log);
         return rc;
     }
@@ -126,7 +67,9 @@ protected:
         }
     }
 
-    std::string scratch, root, output;
+    TestMachine Target; // Root is not made: tonwick-setup makes it
+    const std::string scratch = Target.Dir, root = Target.Root;
+    std::string output;
 };
 
 } // namespace
@@ -181,7 +124,7 @@ TEST_F(SetupTest, UnparseableHiveStopsSetupAndStaysAsItIs)
 {
     fs::create_directories(root + "/registry");
     const std::string broken = "not a hive\n";
-    std::ofstream(root + "/registry/user.reg") << broken;
+    WriteFile(root + "/registry/user.reg", broken);
     EXPECT_EQ(RunSetup({"--root", root}), 1);
     EXPECT_NE(output.find("cannot be parsed"), std::string::npos) << output;
     EXPECT_EQ(ReadFile(root + "/registry/user.reg"), broken);
@@ -207,7 +150,7 @@ TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)
         for (int run = 0; run < runs; ++run)
             started.push_back(StartSetup({"--root", shared}, scratch + "/run" + std::to_string(run) + ".log"));
         for (int run = 0; run < runs; ++run)
-            EXPECT_EQ(ExitCode(started[size_t(run)]), 0)
+            EXPECT_EQ(WaitForExit(started[size_t(run)]), 0)
                 << "round " << round << ":\n" << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
         EXPECT_EQ(Machine(shared), expected) << "round " << round;
     }

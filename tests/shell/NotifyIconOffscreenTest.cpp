@@ -1,30 +1,15 @@
 // Without a notification area (the offscreen platform has none) every icon call fails.
 #include "shell/ShellApi.h"
 
+#include "support/TestApplication.h"
+
 #include "vcl/Forms.h"
-#include "vcl/VclApplication.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DesktopTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "tw_shell_test";
-        static char* argv[] = {name, nullptr};
-        static TVclApplication* app = new TVclApplication(argc, argv);
-        (void)app;
-        Application = new TApplication(nullptr);
-    }
-    void TearDown() override
-    {
-        delete Application;
-        Application = nullptr;
-    }
-};
+using DesktopTest = ApplicationTest;
 
 TEST_F(DesktopTest, NoNotificationAreaMeansNoIcon)
 {

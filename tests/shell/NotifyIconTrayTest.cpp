@@ -2,12 +2,11 @@
 // tip, changes, goes, and mouse actions come back as the owner's callback message.
 #include "shell/ShellApi.h"
 
-#include "TraySession.h"
-#include "WaitUntil.h"
+#include "support/TestApplication.h"
+#include "support/TraySession.h"
 
 #include "vcl/Forms.h"
 #include "vcl/Resources.h"
-#include "vcl/VclApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr UINT TrayMessage = WM_USER + 111;
-constexpr int Patience = 20000; // ms; only a broken test waits that long
 
 class CallbackForm : public TForm {
 public:
@@ -36,28 +34,14 @@ public:
     std::vector<TMessage> Received;
 };
 
-void Pump()
-{
-    Application->ProcessMessages();
-}
-
-// Pumps until done() holds; false when it does not within the patience.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    return WaitUntil(done, Patience, Pump, 10);
-}
-
-class TrayTest : public ::testing::Test {
+class TrayTest : public ApplicationTest {
 protected:
     static void SetUpTestSuite()
     {
         Session = TraySession::StartEntered(Problem);
         if (!Session)
             return;
-        static int argc = 1;
-        static char name[] = "tw_shell_tray_test";
-        static char* argv[] = {name, nullptr};
-        App = new TVclApplication(argc, argv);
+        EnsureApplication();
         RegisterIconResource("TRAYTEST", [] {
             QPixmap red(16, 16);
             red.fill(Qt::red);
@@ -68,23 +52,21 @@ protected:
     static void TearDownTestSuite()
     {
         // The application first: it is connected to the session's display and bus.
-        delete App;
-        App = nullptr;
+        EndApplication();
         Session.reset();
     }
 
     void SetUp() override
     {
         ASSERT_NE(Session, nullptr) << Problem;
-        Application = new TApplication(nullptr);
+        ApplicationTest::SetUp();
         Form = std::make_unique<CallbackForm>();
     }
 
     void TearDown() override
     {
         Form.reset();
-        delete Application;
-        Application = nullptr;
+        ApplicationTest::TearDown();
     }
 
     NOTIFYICONDATAA Data(const char* tip, HICON icon = nullptr) const
@@ -96,13 +78,11 @@ protected:
     }
 
     static std::unique_ptr<TraySession> Session;
-    static TVclApplication* App;
     static std::string Problem;
     std::unique_ptr<CallbackForm> Form;
 };
 
 std::unique_ptr<TraySession> TrayTest::Session;
-TVclApplication* TrayTest::App = nullptr;
 std::string TrayTest::Problem;
 
 TEST_F(TrayTest, IconIsAddedChangedAndRemovedByWindowAndId)
@@ -115,12 +95,12 @@ TEST_F(TrayTest, IconIsAddedChangedAndRemovedByWindowAndId)
     data = Data("Tonwick", LoadIcon(HInstance, "TRAYTEST"));
     ASSERT_NE(data.hIcon, nullptr);
     ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-    EXPECT_NE(Session->WaitForIcon("Tonwick", Patience, Pump), "");
+    EXPECT_NE(Session->WaitForIcon("Tonwick", Patience, PumpEvents), "");
 
     // A tip that fills the whole field without a terminator is taken as 64 characters.
     std::memset(data.szTip, 'A', sizeof data.szTip);
     ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-    EXPECT_NE(Session->WaitForIcon(std::string(64, 'A'), Patience, Pump), "");
+    EXPECT_NE(Session->WaitForIcon(std::string(64, 'A'), Patience, PumpEvents), "");
 
     NOTIFYICONDATAA other = Data("Other");
     other.uID = 2222;
@@ -131,7 +111,7 @@ TEST_F(TrayTest, IconIsAddedChangedAndRemovedByWindowAndId)
     EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &other));
 
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
-    EXPECT_TRUE(Session->WaitForNoIcon(std::string(64, 'A'), Patience, Pump));
+    EXPECT_TRUE(Session->WaitForNoIcon(std::string(64, 'A'), Patience, PumpEvents));
     EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data));
     EXPECT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &data));
 }
@@ -142,7 +122,7 @@ TEST_F(TrayTest, MouseActionsPostTheCallbackMessage)
     ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
     data = Data("Tonwick");
     ASSERT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &data));
-    const std::string icon = Session->WaitForIcon("Tonwick", Patience, Pump);
+    const std::string icon = Session->WaitForIcon("Tonwick", Patience, PumpEvents);
     ASSERT_NE(icon, "");
 
     struct Case {

@@ -1,15 +1,16 @@
 #include "shell/ShellApi.h"
 
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QThread>
 
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,7 @@ class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FTemp.isValid());
-        FDir = QFileInfo(FTemp.path()).canonicalFilePath().toStdString();
+        FDir = std::filesystem::canonical(FTemp.Path()).string();
         FLog = FDir + "/argv.txt";
         setenv("SHELL_TEST_ARGV_LOG", FLog.c_str(), 1);
         FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -53,16 +53,6 @@ protected:
 
     std::string Path(const char* name) const { return FDir + "/" + name; }
 
-    void WriteFile(const std::string& path, const char* text, bool executable)
-    {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        if (executable)
-            file.setPermissions(file.permissions() | QFile::ExeOwner);
-    }
-
     // An opener stand-in that logs like the argument writer, first on PATH.
     void InstallOpener()
     {
@@ -70,21 +60,18 @@ protected:
         WriteFile(Path("bin/xdg-open"),
                   "#!/bin/sh\n"
                   "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$SHELL_TEST_ARGV_LOG.part\"\n"
-                  "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n",
-                  true);
+                  "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n");
+        std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
         setenv("PATH", (Path("bin") + ":" + FOldPath).c_str(), 1);
     }
 
     // The started program's log: its working folder, then its arguments. Fails after a long wait.
     std::optional<Lines> WaitForLog()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         QFile file(QString::fromStdString(FLog));
-        while (!file.exists()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return std::nullopt;
-            QThread::msleep(20);
-        }
+        if (!WaitUntil([&] { return file.exists(); }, 30000, {}, 20))
+            return std::nullopt;
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         Lines lines;
@@ -95,7 +82,7 @@ protected:
         return lines;
     }
 
-    QTemporaryDir FTemp;
+    ScratchFolder FTemp;
     std::string FDir, FLog, FOldPath, FWriter;
 };
 
@@ -133,8 +120,8 @@ TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
 
 TEST_F(ShellExecuteTest, FailuresGiveWindowsCodes)
 {
-    WriteFile(Path("plain.exe"), "not a program", false);
-    WriteFile(Path("hilfe.chm"), "help", false);
+    WriteFile(Path("plain.exe"), "not a program");
+    WriteFile(Path("hilfe.chm"), "help");
     struct Case {
         const char* verb;
         std::string file;
@@ -161,8 +148,8 @@ TEST_F(ShellExecuteTest, FailuresGiveWindowsCodes)
 TEST_F(ShellExecuteTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument)
 {
     InstallOpener();
-    WriteFile(Path("hilfe.chm"), "help", false);
-    WriteFile(Path("-n"), "a name like an option", false);
+    WriteFile(Path("hilfe.chm"), "help");
+    WriteFile(Path("-n"), "a name like an option");
     struct Case {
         std::string file;
         std::string dir;
@@ -190,7 +177,7 @@ TEST_F(ShellExecuteTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument)
 
 TEST_F(ShellExecuteTest, WithoutAnOpenerNothingIsAssociated)
 {
-    WriteFile(Path("hilfe.chm"), "help", false);
+    WriteFile(Path("hilfe.chm"), "help");
     QDir().mkpath(QString::fromStdString(Path("empty")));
     setenv("PATH", Path("empty").c_str(), 1);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.org/", "", "", SW_SHOW)),

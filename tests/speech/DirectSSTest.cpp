@@ -1,22 +1,21 @@
 // The speech control through its client wrapper TDirectSS, on machines set up by tonwick-setup.
 #include "Activevoiceprojectlib_tlb.h"
-#include "SpeechTestRoot.h"
+#include "SpeechMachineTest.h"
 
 #include "com/ComApi.h"
 #include "com/OleError.h"
 #include "registry/TRegistry.h"
+#include "support/OnceShown.h"
+#include "support/Watchdog.h"
 
 #include <QDir>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
-#include <QTimer>
 
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -26,21 +25,8 @@ std::string Narrow(const WideString& w)
     return QString::fromStdU16String(w).toStdString();
 }
 
-// Processes events until done() holds; fails after 30 s instead of hanging.
-bool ProcessEventsUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
-    watchdog.start(30000);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
+// How long a test waits for the control's events (ms); only a broken test waits that long.
+constexpr int SpeechPatience = 30000;
 
 class InstalledSpeech : public SpeechMachineTest {
 protected:
@@ -49,23 +35,9 @@ protected:
         SpeechMachineTest::SetUp();
         if (HasFatalFailure())
             return;
-        Capture = QDir(Dir.filePath("capture"));
         Control = std::make_unique<TDirectSS>(nullptr);
     }
 
-    // The captured texts of this process, in the order spoken.
-    QStringList CapturedTexts() const
-    {
-        QStringList texts;
-        for (const QString& name : Capture.entryList({QString("%1-*.txt").arg(getpid())}, QDir::Files, QDir::Name)) {
-            QFile f(Capture.filePath(name));
-            f.open(QIODevice::ReadOnly);
-            texts << QString::fromUtf8(f.readAll());
-        }
-        return texts;
-    }
-
-    QDir Capture;
     std::unique_ptr<TDirectSS> Control;
 };
 
@@ -176,20 +148,18 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
 
     // The ends wait for event processing: with the GUI thread blocked until every text has been
     // written, none has arrived.
-    QString lastWav = Capture.filePath(QString("%1-%2.wav").arg(getpid()).arg(texts.size(), 4, 10, QChar('0')));
-    for (int i = 0; i < 3000 && !(QFile::exists(lastWav) && QFileInfo(lastWav).size() > 44); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QString lastWav = QDir(QString::fromStdString(Capture))
+                                .filePath(QString("%1-%2.wav").arg(getpid()).arg(texts.size(), 4, 10, QChar('0')));
+    WaitUntil([&] { return QFile::exists(lastWav) && QFileInfo(lastWav).size() > 44; }, SpeechPatience, {}, 10);
     EXPECT_TRUE(ends.empty());
 
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ends.size() == texts.size(); }));
+    ASSERT_TRUE(PumpUntil([&] { return ends.size() == texts.size(); }, SpeechPatience));
     EXPECT_FALSE(offThread);
 
-    QStringList captured = CapturedTexts();
-    ASSERT_EQ(captured.size(), static_cast<int>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(captured[static_cast<int>(i)].toStdString(), texts[i]);
-    for (const QString& name : Capture.entryList({"*.wav"})) {
-        QFile f(Capture.filePath(name));
+    EXPECT_EQ(Spoken(), texts);
+    const QDir capture(QString::fromStdString(Capture));
+    for (const QString& name : capture.entryList({"*.wav"})) {
+        QFile f(capture.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QByteArray head = f.read(44);
         EXPECT_TRUE(head.startsWith("RIFF")) << name.toStdString();
@@ -199,24 +169,24 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
 
 TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
 {
-    QDir later(Dir.filePath("later"));
+    QDir later(QString::fromStdString(Dir + "/later"));
     ASSERT_TRUE(later.mkpath("."));
     setenv("TONWICK_SPEECH_CAPTURE", later.path().toUtf8().constData(), 1);
 
     int ends = 0;
     Control->OnAudioStop = [&](QObject*, int, int) { ++ends; };
     Control->Speak(AnsiToWide("Wie beim Start."));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 1; }));
-    EXPECT_EQ(CapturedTexts(), QStringList{"Wie beim Start."});
+    ASSERT_TRUE(PumpUntil([&] { return ends == 1; }, SpeechPatience));
+    EXPECT_EQ(Spoken(), std::vector<std::string>{"Wie beim Start."});
     EXPECT_TRUE(later.entryList(QDir::Files).isEmpty());
 
     // A control made after the change writes to the new folder.
     TDirectSS next(nullptr);
     next.OnAudioStop = [&](QObject*, int, int) { ++ends; };
     next.Speak(AnsiToWide("Neu."));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ends == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return ends == 2; }, SpeechPatience));
     EXPECT_EQ(later.entryList({"*.txt"}, QDir::Files).size(), 1);
-    EXPECT_EQ(CapturedTexts().size(), 1);
+    EXPECT_EQ(Spoken().size(), 1u);
 }
 
 TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)
@@ -229,53 +199,42 @@ TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)
     };
     for (int i = 0; i < 3; ++i)
         control->Speak(AnsiToWide(std::string(400, 'a')));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return ends > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return ends > 0; }, SpeechPatience));
 
     // A later text of another control ends after everything queued before it.
     TDirectSS other(nullptr);
     bool otherEnded = false;
     other.OnAudioStop = [&](QObject*, int, int) { otherEnded = true; };
     other.Speak(AnsiToWide("weiter"));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return otherEnded; }));
+    ASSERT_TRUE(PumpUntil([&] { return otherEnded; }, SpeechPatience));
     EXPECT_EQ(ends, 1);
 }
 
 TEST_F(InstalledSpeech, VoiceDialogAppliesItsValues)
 {
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        if (!dlg || dlg->objectName() != "VoiceDialog")
-            return;
-        dlg->findChild<QSpinBox*>("Speed")->setValue(300);
-        dlg->findChild<QSpinBox*>("VolumeRight")->setValue(40);
-        static_cast<QDialog*>(dlg)->accept();
-    });
-    answer.start(10);
-    // Closes whatever is left open, so a broken dialog fails instead of hanging.
-    QTimer::singleShot(30000, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    Watchdog dog(SpeechPatience);
+    OnceShown answer([] { return FindShown<QDialog>("VoiceDialog"); },
+                     [](QWidget* dlg) {
+                         dlg->findChild<QSpinBox*>("Speed")->setValue(300);
+                         dlg->findChild<QSpinBox*>("VolumeRight")->setValue(40);
+                         static_cast<QDialog*>(dlg)->accept();
+                     });
     Control->GeneralDlg(nullptr);
     EXPECT_EQ(static_cast<int>(Control->Speed), 300);
     EXPECT_EQ(static_cast<int>(Control->VolumeRight), 40);
 }
 
 // Machines with a part of the speech installation left out.
-class PartialSpeech : public ::testing::TestWithParam<const char*> {
+class PartialSpeech : public ::testing::TestWithParam<const char*>, public TestMachine {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        CoInitialize(nullptr);
-    }
-    QTemporaryDir Dir;
+    static void SetUpTestSuite() { UseSpeechControl(); }
 };
 
 TEST(SpeechWithoutVoices, ReportsNoMode)
 {
-    EnsureApplication();
-    CoInitialize(nullptr);
-    QTemporaryDir dir;
-    ASSERT_FALSE(MakeRoot(dir, {"voices"}).empty());
+    UseSpeechControl();
+    TestMachine machine;
+    ASSERT_TRUE(machine.Install({"voices"}));
     TDirectSS control(nullptr);
     EXPECT_EQ(static_cast<int>(control.ModeCount), 0);
     EXPECT_THROW(control.ModeID(1), EOleSysError);
@@ -283,7 +242,7 @@ TEST(SpeechWithoutVoices, ReportsNoMode)
 
 TEST_P(PartialSpeech, CreatingTheControlRaisesNamingIt)
 {
-    ASSERT_FALSE(MakeRoot(Dir, {GetParam()}).empty());
+    ASSERT_TRUE(Install({GetParam()}));
     try {
         TDirectSS control(nullptr);
         ADD_FAILURE() << "the control was created without " << GetParam();
@@ -297,19 +256,15 @@ INSTANTIATE_TEST_SUITE_P(LeftOut, PartialSpeech, ::testing::Values("directss", "
 
 TEST_F(InstalledSpeech, LexiconDialogStoresItsWords)
 {
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        if (!dlg || dlg->objectName() != "LexiconDialog")
-            return;
-        auto* table = dlg->findChild<QTableWidget*>("Entries");
-        table->insertRow(0);
-        table->setItem(0, 0, new QTableWidgetItem("Tonwick"));
-        table->setItem(0, 1, new QTableWidgetItem("Tonn-wick"));
-        static_cast<QDialog*>(dlg)->accept();
-    });
-    answer.start(10);
-    QTimer::singleShot(30000, [] { if (QWidget* w = QApplication::activeModalWidget()) w->close(); });
+    Watchdog dog(SpeechPatience);
+    OnceShown answer([] { return FindShown<QDialog>("LexiconDialog"); },
+                     [](QWidget* dlg) {
+                         auto* table = dlg->findChild<QTableWidget*>("Entries");
+                         table->insertRow(0);
+                         table->setItem(0, 0, new QTableWidgetItem("Tonwick"));
+                         table->setItem(0, 1, new QTableWidgetItem("Tonn-wick"));
+                         static_cast<QDialog*>(dlg)->accept();
+                     });
     Control->LexiconDlg(nullptr);
     QFile f(QString::fromStdString(Root) + "/windows/speech/lexicon.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

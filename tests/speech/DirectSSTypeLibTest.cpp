@@ -1,7 +1,7 @@
 // The speech control's type library: embedded in the installed module, registered by setup, and
 // the one description of the control's dispatch ids, through which the control is called.
 #include "Activevoiceprojectlib_tlb.h"
-#include "SpeechTestRoot.h"
+#include "SpeechMachineTest.h"
 
 #include "com/ComBase.h"
 

@@ -2,12 +2,13 @@
 #include "speech/engine/Lexicon.h"
 #include "speech/engine/SpeechEngine.h"
 #include "speech/engine/SpeechModes.h"
+#include "support/ScratchFolder.h"
+#include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <future>
 #include <unistd.h>
@@ -72,20 +73,20 @@ TEST(Lexicon, ReplacesInOnePass)
 
 TEST(Lexicon, SurvivesSavingAndLoading)
 {
-    QTemporaryDir dir;
-    std::string file = dir.filePath("lexicon.txt").toStdString();
+    ScratchFolder dir;
+    std::string file = dir / "lexicon.txt";
     SaveLexicon(file, {{"Öl", "Oel"}, {"SAPI", "Sapi"}});
     std::vector<LexiconEntry> back = LoadLexicon(file);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].Word, "Öl");
     EXPECT_EQ(back[1].Pronunciation, "Sapi");
-    EXPECT_TRUE(LoadLexicon(dir.filePath("none.txt").toStdString()).empty());
+    EXPECT_TRUE(LoadLexicon(dir / "none.txt").empty());
 }
 
 TEST(SpeechModes, RecordedModesKeepOrderAndStableIds)
 {
-    QTemporaryDir dir;
-    std::string file = dir.filePath("voices.txt").toStdString();
+    ScratchFolder dir;
+    std::string file = dir / "voices.txt";
     SaveRecordedModes(file, {{"de", "Deutsch (espeak-ng)", ""}, {"en", "English (espeak-ng)", ""}});
     std::vector<SpeechMode> modes = LoadRecordedModes(file);
     ASSERT_EQ(modes.size(), 2u);
@@ -98,26 +99,22 @@ TEST(SpeechModes, RecordedModesKeepOrderAndStableIds)
     EXPECT_EQ(modes[0].Id.size(), 36u);
     EXPECT_EQ(modes[0].Id.find_first_of("{}"), std::string::npos);
     EXPECT_EQ(modes[0].Id, QString::fromStdString(modes[0].Id).toUpper().toStdString());
-    EXPECT_TRUE(LoadRecordedModes(dir.filePath("none.txt").toStdString()).empty());
+    EXPECT_TRUE(LoadRecordedModes(dir / "none.txt").empty());
 }
 
 // Capture through the engine of the process.
 class EngineCapture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        setenv("TONWICK_SPEECH_CAPTURE", Dir.path().toUtf8().constData(), 1);
-        setenv("TONWICK_ROOT", Dir.filePath("root").toUtf8().constData(), 1);
-    }
+    void SetUp() override { Machine.Enter(); }
     void TearDown() override { unsetenv("TONWICK_SPEECH_CAPTURE"); }
 
     QString Captured(int seq, const char* ext) const
     {
-        return Dir.filePath(QString("%1-%2.%3").arg(getpid()).arg(seq, 4, 10, QChar('0')).arg(ext));
+        return QDir(QString::fromStdString(Machine.Capture))
+            .filePath(QString("%1-%2.%3").arg(getpid()).arg(seq, 4, 10, QChar('0')).arg(ext));
     }
 
-    QTemporaryDir Dir;
+    TestMachine Machine;
 };
 
 TEST_F(EngineCapture, WritesEveryTextExactlyWithItsAudioInOrder)

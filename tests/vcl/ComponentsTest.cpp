@@ -1,10 +1,11 @@
 // The visual components as a form file builds them: label, picture, button, animation, layer.
 #include "ComponentsForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "vcl/Resources.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -35,18 +36,18 @@ bool HasPixelNear(const QImage& img, QColor c)
     return false;
 }
 
-class ComponentsTest : public VclTest {
+class ComponentsTest : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        VclTest::SetUp();
+        ApplicationTest::SetUp();
         RegisterPictureResource("TESTPIC", TestPicture);
         form = std::make_unique<TComponentsForm>(nullptr);
     }
     void TearDown() override
     {
         form.reset();
-        VclTest::TearDown();
+        ApplicationTest::TearDown();
     }
     std::unique_ptr<TComponentsForm> form;
 };
@@ -123,7 +124,7 @@ TEST_F(ComponentsTest, MissingPictureRaisesNamingIt)
 TEST_F(ComponentsTest, ButtonWithModalResultEndsTheModalForm)
 {
     Watchdog watchdog;
-    WhenShown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
+    OnceShown shown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
               [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_EQ(form->Clicks, 1);
@@ -142,24 +143,21 @@ TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
 {
     TAnimate* animate = form->ui.Animate1;
     ASSERT_TRUE(animate->Active());
-    QEventLoop loop;
     int highest = 0, previous = animate->CurrentFrame();
     bool wrapped = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        int frame = animate->CurrentFrame();
-        EXPECT_GE(frame, 1);
-        EXPECT_LE(frame, 5);
-        highest = std::max(highest, frame);
-        if (frame < previous)
-            wrapped = true;
-        previous = frame;
-        if (wrapped && highest == 5)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // watchdog: the checks below fail
-    loop.exec();
+    // Gives up after a while: the checks below fail then.
+    WaitUntil(
+        [&] {
+            int frame = animate->CurrentFrame();
+            EXPECT_GE(frame, 1);
+            EXPECT_LE(frame, 5);
+            highest = std::max(highest, frame);
+            if (frame < previous)
+                wrapped = true;
+            previous = frame;
+            return wrapped && highest == 5;
+        },
+        10000, PumpEvents, 5);
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(highest, 5);
 }

@@ -1,13 +1,15 @@
 // Message boxes: captions, icons, answers, and timers going on while a box is open.
 #include "TestForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "vcl/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 
-using DialogTest = VclTest;
+using DialogTest = ApplicationTest;
 
 TEST_F(DialogTest, BoxesHaveTheirCaptionsIconsAndAnswers)
 {
@@ -43,7 +45,7 @@ TEST_F(DialogTest, BoxesHaveTheirCaptionsIconsAndAnswers)
         form.ui.Tick->SetEnabled(true); // must keep firing while the box is open
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenShown(
+        OnceShown shown(
             [&]() -> QWidget* {
                 return form.Ticks > 1 ? FindShown<QMessageBox>("TMessageForm") : nullptr;
             },
@@ -66,7 +68,7 @@ TEST_F(DialogTest, ShowExceptionUsesTheTitle)
     Watchdog dog;
     Application->Title = "Tonwick";
     QString caption, text;
-    WhenShown([] { return FindShown<QMessageBox>("TMessageForm"); },
+    OnceShown shown([] { return FindShown<QMessageBox>("TMessageForm"); },
               [&](QWidget* w) {
                   auto* box = static_cast<QMessageBox*>(w);
                   caption = box->windowTitle();

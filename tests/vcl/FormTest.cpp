@@ -1,12 +1,14 @@
 // Forms from .ui files, handler binding, timers, closing, the application's form creation and run.
 #include "TestForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "base/Environment.h"
 
 #include <memory>
 
-using FormTest = VclTest;
+using FormTest = ApplicationTest;
 
 TEST_F(FormTest, BuildsFromUiWithPropertiesAndHiddenComponents)
 {

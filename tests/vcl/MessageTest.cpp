@@ -1,8 +1,10 @@
 // Posted and sent messages: OnMessage first, Handled stops the dispatch, dead windows drop them.
 #include "TestForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
-using MessageTest = VclTest;
+using MessageTest = ApplicationTest;
 
 TEST_F(MessageTest, PostedMessagesReachOnMessageThenDispatchUnlessHandled)
 {
@@ -43,7 +45,7 @@ TEST_F(MessageTest, MessagesArriveInsideAModalLoop)
     TTestForm observer(nullptr);
     TTestForm dialog(nullptr);
     QTimer::singleShot(0, [&] { PostMessage(observer.Handle(), WM_USER + 9, 0, 0); });
-    WhenShown([&]() -> QWidget* { return observer.Log.size() == 2 ? &dialog : nullptr; },
+    OnceShown shown([&]() -> QWidget* { return observer.Log.size() == 2 ? &dialog : nullptr; },
               [&](QWidget*) { dialog.ModalResult = mrOk; });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(observer.Log, (std::vector<std::string>{"OnMessage 1033", "Dispatch 1033"}));

@@ -1,10 +1,12 @@
 // Modal forms, the idle event and popup menus.
 #include "TestForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include <QMenu>
 
-using ModalTest = VclTest;
+using ModalTest = ApplicationTest;
 
 TEST_F(ModalTest, ShowModalEndsOnModalResultOrCloseBox)
 {
@@ -21,7 +23,7 @@ TEST_F(ModalTest, ShowModalEndsOnModalResultOrCloseBox)
         Watchdog dog;
         TTestForm form(nullptr);
         bool wasVisible = false;
-        WhenShown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
+        OnceShown shown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
                   [&](QWidget*) {
                       wasVisible = true;
                       c.end(form);
@@ -38,7 +40,7 @@ TEST_F(ModalTest, RefusedCloseQueryKeepsTheModalFormOpen)
     TTestForm form(nullptr);
     form.AllowClose = false;
     int attempts = 0;
-    WhenShown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
+    OnceShown shown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
               [&](QWidget*) {
                   form.ModalResult = mrOk; // refused: the loop goes on
                   QTimer::singleShot(20, [&] {
@@ -82,7 +84,7 @@ TEST_F(ModalTest, PopupShowsItemsInOrderAndRunsThePickedOne)
     Watchdog dog;
     TTestForm form(nullptr);
     QStringList shown;
-    WhenShown([] { return FindShown<QMenu>("PopupMenu1"); },
+    OnceShown act([] { return FindShown<QMenu>("PopupMenu1"); },
               [&](QWidget* w) {
                   auto* menu = static_cast<QMenu*>(w);
                   for (QAction* a : menu->actions())

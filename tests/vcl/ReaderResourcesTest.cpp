@@ -1,5 +1,5 @@
 // The reading program's picture and icons.
-#include "VclTestSupport.h"
+#include "support/TestApplication.h"
 
 #include "Reader/ReaderResources.h"
 #include "vcl/Resources.h"
@@ -8,11 +8,11 @@
 
 namespace {
 
-class ReaderResourcesTest : public VclTest {
+class ReaderResourcesTest : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        VclTest::SetUp();
+        ApplicationTest::SetUp();
         RegisterReaderResources();
     }
 };

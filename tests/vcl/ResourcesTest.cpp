@@ -1,5 +1,5 @@
 // Icons and pictures by name and number, their handles, and drawing into a device context.
-#include "VclTestSupport.h"
+#include "support/TestApplication.h"
 
 #include "vcl/Resources.h"
 
@@ -24,11 +24,11 @@ QIcon TwoSizes()
     return icon;
 }
 
-class ResourcesTest : public VclTest {
+class ResourcesTest : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        VclTest::SetUp();
+        ApplicationTest::SetUp();
         RegisterIconResource(901, TwoSizes);
         RegisterIconResource("TestIcon", TwoSizes);
     }

@@ -1,35 +1,35 @@
 // The rich-edit control: ownership and parent, loading rich and plain text files, errors.
-#include "VclTestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestApplication.h"
 
 #include "vcl/ComCtrls.h"
 #include "vcl/FileStreams.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 
-#include <fstream>
 #include <memory>
 
 namespace {
 
-class RichEditTest : public VclTest {
+class RichEditTest : public ApplicationTest {
 protected:
     void SetUp() override
     {
-        VclTest::SetUp();
+        ApplicationTest::SetUp();
         Form = std::make_unique<TForm>(nullptr);
     }
 
     void TearDown() override
     {
         Form.reset();
-        VclTest::TearDown();
+        ApplicationTest::TearDown();
     }
 
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
-        const std::string path = Dir.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = Dir / name;
+        ::WriteFile(path, bytes);
         return path;
     }
 
@@ -43,7 +43,7 @@ protected:
         return edit;
     }
 
-    QTemporaryDir Dir;
+    ScratchFolder Dir;
     std::unique_ptr<TForm> Form;
 };
 
@@ -148,8 +148,8 @@ TEST_F(RichEditTest, UnreadableFileRaisesNamingItAndKeepsTheText)
 {
     TRichEdit* edit = MakeEdit();
     edit->Lines->LoadFromFile(WriteFile("alt.txt", "alter Text"));
-    const std::string missing = Dir.filePath("fehlt.rtf").toStdString();
-    const std::string folder = Dir.path().toStdString();
+    const std::string missing = Dir / "fehlt.rtf";
+    const std::string folder = Dir.Path();
     for (const std::string& name : {missing, folder}) {
         SCOPED_TRACE(name);
         try {

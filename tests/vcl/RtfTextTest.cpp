@@ -2,12 +2,13 @@
 // Unicode, the fixtures written by LibreOffice, and damaged input.
 #include "vcl/RtfText.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -128,11 +129,9 @@ TEST(RtfText, RecognisesRichText)
 
 std::string ReadFixture(const std::string& name)
 {
-    std::ifstream file(std::string(RTF_FIXTURES) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << name;
-    std::ostringstream data;
-    data << file.rdbuf();
-    return data.str();
+    const std::string path = std::string(RTF_FIXTURES) + "/" + name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+    return ReadFile(path);
 }
 
 const char* const kFixtures[] = {"german", "table", "fields", "list", "word-style"};

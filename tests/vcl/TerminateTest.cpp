@@ -2,7 +2,9 @@
 // modal forms, and Qt's own menus and dialogs. A picked item of a menu ended that way does not
 // run, and the class library's loops opened after the end do not wait.
 #include "TestForm.h"
-#include "VclTestSupport.h"
+#include "support/OnceShown.h"
+#include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "vcl/Dialogs.h"
 
@@ -71,25 +73,7 @@ const EndCase Ends[] = {
     {"PostQuitMessage", [](TTestForm&) { PostQuitMessage(0); }},
 };
 
-// Acts once on the loop's window when it is shown; gone with the scope.
-class OnceShown {
-public:
-    OnceShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-    {
-        QObject::connect(&FPoll, &QTimer::timeout, [this, find, act] {
-            if (QWidget* w = find()) {
-                FPoll.stop();
-                act(w);
-            }
-        });
-        FPoll.start(10);
-    }
-
-private:
-    QTimer FPoll;
-};
-
-class TerminateTest : public VclTest {
+class TerminateTest : public ApplicationTest {
 protected:
     // A fresh application with a hidden main form whose timer keeps firing.
     TTestForm& NewApplication()

@@ -1,4 +1,6 @@
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <thread>
@@ -15,4 +17,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::func
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
     }
+}
+
+void PumpEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return WaitUntil(done, timeoutMs, PumpEvents, 10);
 }

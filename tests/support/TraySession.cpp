@@ -1,5 +1,5 @@
-#include "TraySession.h"
-#include "WaitUntil.h"
+#include "support/TraySession.h"
+#include "support/WaitUntil.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,13 +3,13 @@
 
 #include "registry/Registry.h"
 #include "registry/TRegistry.h"
+#include "support/CaseName.h"
+#include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,18 +20,15 @@ namespace {
 
 // A stored value: a number (REG_DWORD) or a text (REG_SZ).
 using Stored = std::variant<DWORD, std::string>;
-using Values = std::vector<std::pair<std::string, Stored>>;
+struct StoredValue {
+    std::string name;
+    Stored value;
+};
+using Values = std::vector<StoredValue>;
 
 class AgentSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tw-agentsettings-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        setenv("TONWICK_ROOT", root.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void SetUp() override { Machine.EnterEmpty(); }
 
     // Creates the key (as the installer does) with these values; nullopt leaves the key out.
     static void Configure(const std::optional<Values>& values)
@@ -61,7 +58,7 @@ protected:
         return true;
     }
 
-    std::string root;
+    TestMachine Machine;
 };
 
 struct FlagCase {
@@ -94,7 +91,7 @@ TEST_P(ReaderFlagsTest, TakesTheReadersDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderFlagsTest, ::testing::ValuesIn(FlagCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 using Applied = std::vector<std::pair<AgentSettings::SpeechValue, int>>;
 using SV = AgentSettings::SpeechValue;

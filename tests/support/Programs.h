@@ -1,0 +1,20 @@
+#pragma once
+// The built programs and running programs from tests.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The folder of the built programs: $TONWICK_BIN_DIR, else the folder of this test program.
+std::string BinDir();
+// Sets TONWICK_BIN_DIR to this test program's folder unless it is set, for the programs that
+// the test starts.
+void UseOwnFolderAsBinDir();
+
+// Starts argv (argv[0] looked up on PATH unless it is a path) with its output and errors going
+// to log; its process id, or -1 (with a test failure) when it cannot start.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::string& log);
+// The exit code of a started program; -1 when it did not end normally, or did not end within
+// timeoutMs (it is killed then).
+int WaitForExit(pid_t pid, int timeoutMs = 60000);
+// Starts argv and waits for its exit code (see StartProgram, WaitForExit).
+int RunProgram(const std::vector<std::string>& argv, const std::string& log, int timeoutMs = 60000);
