@@ -1,6 +1,7 @@
 // Reading the clipboard, in-process on a complete emulated machine: what the speech engine
 // receives for each kind of clipboard content.
-#include "ReaderMachine.h"
+#include "ReaderTest.h"
+#include "support/ModalAnswerer.h"
 
 #include "vcl/Clipbrd.h"
 
@@ -66,10 +67,10 @@ TEST_F(ClipboardSourceTest, TextIsReadAndEmptyTextGivesTheMessageInTheConfigured
         {"text up to its zero character", Holds::Text, std::string("Bis hier\0weiter", 15), false, true, {"Bis hier"}},
     };
     TReaderForm& form = CreateMainForm();
-    ErrorWindowAnswerer answerer;
+    ModalAnswerer answerer("Ok", 50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReadingWatchdog dog;
+        ReaderWatchdog dog;
         PutOnClipboard(c.holds, c.text);
         EXPECT_EQ(Clipboard()->HasFormat(CF_TEXT), c.offersText);
         EXPECT_EQ(CountClipboardFormats() > 0, c.holds != Holds::Nothing);
@@ -87,7 +88,7 @@ TEST_F(ClipboardSourceTest, TextIsReadAndEmptyTextGivesTheMessageInTheConfigured
 TEST_F(ClipboardSourceTest, ACallDuringTheReadingReturnsAtOnce)
 {
     TReaderForm& form = CreateMainForm();
-    ReadingWatchdog dog;
+    ReaderWatchdog dog;
     PutOnClipboard(Holds::Text, "Erster Text.");
     bool nested = false;
     std::string bufferAfterNested;

@@ -1,14 +1,15 @@
 // Reading a PDF document, in-process on a complete emulated machine whose PDF library is a
 // stand-in (PdfLibraryStandIn.cpp) that returns the result a case asks for: the messages, the
 // wait window, the text file beside the program and what is spoken.
-#include "ReaderMachine.h"
-#include "ReaderRunSupport.h"
+#include "ReaderTest.h"
+#include "support/ModalAnswerer.h"
 
 #include "Wartendialog.h"
 #include "base/CommandLine.h"
 #include "vcl/ExtCtrls.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,7 @@ protected:
             fs::create_directories(system);
             fs::copy_file(standIn, system / "P2TDLL.dll");
         }
-        Calls = Dir->path().toStdString() + "/calls.txt";
+        Calls = Dir + "/calls.txt";
         setenv("TW_PDF_STANDIN_CALLS", Calls.c_str(), 1);
     }
 
@@ -94,13 +95,15 @@ TEST_F(PdfSourceTest, ResultsOfTheConversion)
     };
     InstallWithLibrary(TONWICK_PDF_STANDIN);
     const std::string textFile = ProgramFolder() + "temp.txt";
-    const std::string pdf = Dir->path().toStdString() + "/Dokument mit Blanks.pdf";
+    const std::string pdf = Dir + "/Dokument mit Blanks.pdf";
     TReaderForm& form = CreateMainForm();
     form.PdfFileName = pdf;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Watchdog dog;
-        BoxAnswerer boxes;
+        ReaderWatchdog dog;
+        ModalAnswerer boxes;
+        bool waitWindowShown = false; // the wait window was on screen while the box was
+        boxes.BeforeAnswer = [&](QWidget*) { waitWindowShown = frmWarten && frmWarten->isVisible(); };
         fs::remove(textFile);
         fs::remove(Calls);
         setenv("TW_PDF_STANDIN_RESULT", std::to_string(c.result).c_str(), 1);
@@ -114,12 +117,12 @@ TEST_F(PdfSourceTest, ResultsOfTheConversion)
 
         EXPECT_EQ(ReadAll(Calls), pdf + "|" + textFile + "\n");
         if (c.message.empty()) {
-            EXPECT_TRUE(boxes.Seen.empty());
+            EXPECT_TRUE(boxes.Shown.empty());
         } else {
-            ASSERT_EQ(boxes.Seen.size(), 1u);
-            EXPECT_EQ(boxes.Seen[0].caption, "Tonwick");
-            EXPECT_EQ(boxes.Seen[0].text, c.message);
-            EXPECT_FALSE(boxes.Seen[0].waitWindowShown) << "the wait window is hidden before the message";
+            ASSERT_EQ(boxes.Shown.size(), 1u);
+            EXPECT_EQ(boxes.Shown[0].caption, "Tonwick");
+            EXPECT_EQ(boxes.Shown[0].text, c.message);
+            EXPECT_FALSE(waitWindowShown) << "the wait window is hidden before the message";
         }
         EXPECT_EQ(TakeSpoken(), c.spoken);
         // The text file stays beside the program.
@@ -134,13 +137,13 @@ TEST_F(PdfSourceTest, EmptyFileNameIsPassedAsEmptyText)
 {
     InstallWithLibrary(TONWICK_PDF_STANDIN);
     setenv("TW_PDF_STANDIN_RESULT", "-2", 1);
-    Watchdog dog;
-    BoxAnswerer boxes;
+    ReaderWatchdog dog;
+    ModalAnswerer boxes;
     TReaderForm& form = CreateForPdf("");
     form.ReadPdfDocument();
     EXPECT_EQ(ReadAll(Calls), "|" + ProgramFolder() + "temp.txt\n");
-    ASSERT_EQ(boxes.Seen.size(), 1u);
-    EXPECT_EQ(boxes.Seen[0].text, "Die Datei wurde nicht gefunden!");
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].text, "Die Datei wurde nicht gefunden!");
     ExpectRoadEnded(form);
 }
 
@@ -148,14 +151,16 @@ TEST_F(PdfSourceTest, EmptyFileNameIsPassedAsEmptyText)
 TEST_F(PdfSourceTest, MissingExportIsReportedWithTheWaitWindowShown)
 {
     InstallWithLibrary(TONWICK_PDF_STANDIN_WITHOUT_EXPORT);
-    Watchdog dog;
-    BoxAnswerer boxes;
-    TReaderForm& form = CreateForPdf(Dir->path().toStdString() + "/a.pdf");
+    ReaderWatchdog dog;
+    ModalAnswerer boxes;
+    bool waitWindowShown = false;
+    boxes.BeforeAnswer = [&](QWidget*) { waitWindowShown = frmWarten && frmWarten->isVisible(); };
+    TReaderForm& form = CreateForPdf(Dir + "/a.pdf");
     form.ReadPdfDocument();
-    ASSERT_EQ(boxes.Seen.size(), 1u);
-    EXPECT_EQ(boxes.Seen[0].caption, "Tonwick");
-    EXPECT_EQ(boxes.Seen[0].text, "Can't locate the method ParsePDF");
-    EXPECT_TRUE(boxes.Seen[0].waitWindowShown);
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].caption, "Tonwick");
+    EXPECT_EQ(boxes.Shown[0].text, "Can't locate the method ParsePDF");
+    EXPECT_TRUE(waitWindowShown);
     EXPECT_TRUE(TakeSpoken().empty());
     ExpectRoadEnded(form);
 }
@@ -164,12 +169,12 @@ TEST_F(PdfSourceTest, MissingExportIsReportedWithTheWaitWindowShown)
 TEST_F(PdfSourceTest, MissingLibraryEndsTheRoadSilently)
 {
     InstallWithLibrary(nullptr);
-    Watchdog dog;
-    BoxAnswerer boxes;
-    TReaderForm& form = CreateForPdf(Dir->path().toStdString() + "/a.pdf");
+    ReaderWatchdog dog;
+    ModalAnswerer boxes;
+    TReaderForm& form = CreateForPdf(Dir + "/a.pdf");
     QPointer<TfrmWarten> window = frmWarten;
     form.ReadPdfDocument();
-    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_TRUE(boxes.Shown.empty());
     EXPECT_TRUE(TakeSpoken().empty());
     EXPECT_FALSE(fs::exists(Calls));
     EXPECT_TRUE(window.isNull()) << "the wait window was not freed";

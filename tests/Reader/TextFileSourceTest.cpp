@@ -1,6 +1,7 @@
 // Reading text and rich-text files, in-process on a complete emulated machine: what the speech
 // engine receives, and what happens to files that are gone or cannot be read.
-#include "ReaderMachine.h"
+#include "ReaderTest.h"
+#include "support/ModalAnswerer.h"
 
 #include "vcl/ComCtrls.h"
 #include "vcl/FileStreams.h"
@@ -29,7 +30,7 @@ protected:
 
     std::string WriteTextFile(const std::string& name, const std::string& bytes)
     {
-        const std::string path = Dir->path().toStdString() + "/" + name;
+        const std::string path = Dir + "/" + name;
         QFile file(QString::fromStdString(path));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), qint64(bytes.size()));
@@ -56,10 +57,10 @@ TEST_F(TextFileSourceTest, FilesAreReadAsTheirPlainCharacters)
         {"an empty file says nothing", "", {}},
     };
     TReaderForm& form = CreateMainForm();
-    ErrorWindowAnswerer answerer;
+    ModalAnswerer answerer("Ok", 50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReadingWatchdog dog;
+        ReaderWatchdog dog;
         form.ReadTextFile(WriteTextFile("text.txt", c.bytes));
         EXPECT_EQ(TakeSpoken(), c.spoken);
         EXPECT_EQ(RichEdits(form), 0) << "the rich-edit control is still there";
@@ -71,10 +72,10 @@ TEST_F(TextFileSourceTest, FilesAreReadAsTheirPlainCharacters)
 TEST_F(TextFileSourceTest, NoFileMeansSilence)
 {
     TReaderForm& form = CreateMainForm();
-    ErrorWindowAnswerer answerer;
+    ModalAnswerer answerer("Ok", 50);
     const std::string gone = WriteTextFile("weg.txt", "Dieser Text wird nicht gelesen.");
     QFile::remove(QString::fromStdString(gone));
-    for (const std::string& name : {gone, Dir->path().toStdString(), std::string()}) {
+    for (const std::string& name : {gone, Dir, std::string()}) {
         SCOPED_TRACE(name);
         form.Buffer = "vorher";
         form.ReadTextFile(name);
@@ -100,7 +101,7 @@ TEST_F(TextFileSourceTest, AReadErrorPassesToTheCaller)
 TEST_F(TextFileSourceTest, ACallDuringTheReadingReturnsAtOnce)
 {
     TReaderForm& form = CreateMainForm();
-    ReadingWatchdog dog;
+    ReaderWatchdog dog;
     const std::string first = WriteTextFile("erste.txt", "Erste Datei.");
     const std::string second = WriteTextFile("zweite.txt", "Zweite Datei.");
     bool nested = false;

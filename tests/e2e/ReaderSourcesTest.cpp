@@ -2,7 +2,8 @@
 // speech capture: what it speaks, what it shows, and that it ends by itself.
 #include "E2eSupport.h"
 #include "PdfWriter.h"
-#include "WaitUntil.h"
+#include "support/Programs.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,24 +35,6 @@ protected:
             }
         }
         ReaderProgramTest::TearDown();
-    }
-
-    // The texts the engine received, in order.
-    std::vector<std::string> Spoken() const
-    {
-        QDir folder(Capture);
-        std::vector<std::string> texts;
-        for (const QString& name : folder.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
-            QFile file(folder.filePath(name));
-            texts.push_back(file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "");
-        }
-        return texts;
-    }
-    void ForgetSpoken() const
-    {
-        QDir folder(Capture);
-        for (const QString& name : folder.entryList(QDir::Files))
-            folder.remove(name);
     }
 
     // Runs the reader until it ends by itself.
@@ -77,21 +61,18 @@ protected:
 
     QString WriteFile(const QString& name, const std::string& bytes) const
     {
-        const QString path = Dir.path() + "/" + name;
+        const QString path = QString::fromStdString(Dir) + "/" + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), qint64(bytes.size()));
         return path;
     }
 
-    // A machine without the named component, in a root of its own, for the next StartReader.
-    void SetUpMachineWithout(const QString& component)
+    // A fresh machine in place of the fixture's, set up without the named component.
+    void SetUpMachineWithout(const std::string& component)
     {
-        Root = Dir.path() + "/root-without-" + component;
-        QProcess setup;
-        setup.start(Bin() + "/tonwick-setup", {"--root", Root, "--without", component});
-        ASSERT_TRUE(setup.waitForFinished(60000)) << "tonwick-setup did not end";
-        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+        std::filesystem::remove_all(Root);
+        ASSERT_TRUE(Install({component}));
     }
 
     // The reader's visible window with this title, or "". xdotool's criteria must all hold (its
@@ -117,7 +98,7 @@ TEST_F(ReaderSources, ClipboardTextIsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ForgetSpoken();
+        TakeSpoken();
         OwnClipboard({"--text", QString::fromStdString(c.text)});
         RunReader({"-c"});
         EXPECT_EQ(Spoken(), c.spoken);
@@ -153,7 +134,7 @@ TEST_F(ReaderSources, TextFilesAreRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ForgetSpoken();
+        TakeSpoken();
         RunReader({"-f", WriteFile("Datei mit Blanks.txt", c.bytes)});
         EXPECT_EQ(Spoken(), c.spoken);
     }
@@ -164,7 +145,7 @@ TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
     const QString pdf = WriteFile("Dokument.pdf", WritePdf({ColumnPage({"Erste Seite, erste Zeile.", "Erste Seite, zweite Zeile."}),
                                                            ColumnPage({"Zweite Seite."}),
                                                            ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})}));
-    const QString textFile = Bin() + "/temp.txt";
+    const QString textFile = QString::fromStdString(BinDir()) + "/temp.txt";
     QFile::remove(textFile);
     RunReader({"-pdf", pdf});
     // The library's text as plain text: each page's lines, an empty line and a form feed.
