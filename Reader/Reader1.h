@@ -96,6 +96,9 @@ public:
     bool WaitForSpeechDone(DWORD stepMs);
     int ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement, bool all);
 
+    // The Word road (WordSource.cpp).
+    void ReadWordDocument();
+
     // Speech through the speech control (DirectSSSpeech.cpp).
     bool LoadDirectSS();
     void SpeakWithDirectSS(AnsiString text);

@@ -33,8 +33,11 @@ void TReaderForm::StartTimer(QObject*)
     case rsCommandLineText:
         ReadText();
         break;
+    case rsWordDocument:
+        ReadWordDocument();
+        break;
     default:
-        // The clipboard, file, browser, web-page, Word and PDF roads read nothing yet.
+        // The clipboard, file, browser, web-page and PDF roads read nothing yet.
         break;
     }
 }
