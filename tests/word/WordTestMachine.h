@@ -1,6 +1,7 @@
 #pragma once
 // A fresh emulated machine for the word processor's tests, documents converted from one source
 // text by LibreOffice itself, and the end of the machine's office when the test ends.
+#include "tests/word/ConvertDocument.h"
 #include "tests/word/MachineOffice.h"
 
 #include "com/ComApi.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <cstdlib>
 #include <string>
@@ -72,17 +72,14 @@ protected:
             for (const char* paragraph : SourceParagraphs)
                 file.write(QByteArray(paragraph) + "\n");
         }
+        if (extension == "txt")
+            return source;
         const QString target = Dir.filePath(baseName + "." + extension);
-        if (extension == "txt" || QFile::exists(target))
-            return extension == "txt" ? source : target;
-        QProcess convert;
-        convert.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        convert.start("soffice", {"--headless", "--norestore",
-                                  "-env:UserInstallation=" + QUrl::fromLocalFile(Dir.filePath("convert-profile")).toString(),
-                                  "--convert-to", extension, "--outdir", Dir.path(), source});
-        EXPECT_TRUE(convert.waitForFinished(120000)) << "the conversion did not end";
-        EXPECT_TRUE(QFile::exists(target)) << "no " << target.toStdString();
-        return target;
+        if (QFile::exists(target))
+            return target;
+        const QString made = ConvertDocument(source, extension, Dir.path());
+        EXPECT_FALSE(made.isEmpty()) << "no " << target.toStdString();
+        return made;
     }
 
     QTemporaryDir Dir;
