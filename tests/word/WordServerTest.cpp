@@ -7,7 +7,10 @@
 #include "com/Variant.h"
 #include "word/wrapper/Word_97.h"
 
+#include <QUrl>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -138,6 +141,40 @@ TEST_F(WordServer, DocumentThatCannotBeOpenedRaises)
         }
         EXPECT_THROW(word.get_ActiveDocument(), EOleSysError) << "a failed Open left an active document";
     }
+}
+
+// The office's main processes (soffice.bin) running for this machine's profile.
+int OfficesOf(const QString& root)
+{
+    int count = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = cmdline.readAll();
+        if (text.contains("soffice.bin") && text.contains(QUrl::fromLocalFile(root + "/office/profile").toEncoded()) &&
+            ProcessAlive(pid.toInt()))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(WordServer, ClientsAtOnceStartOneOffice)
+{
+    const QString path = Document("odt");
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->setProcessChannelMode(QProcess::SeparateChannels);
+        clients.back()->start(QCoreApplication::applicationDirPath() + "/word_read_once", {path});
+    }
+    for (auto& client : clients) {
+        ASSERT_TRUE(client->waitForFinished(120000)) << "a client did not end";
+        EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();
+        EXPECT_EQ(Shown(client->readAllStandardOutput().toStdString()), Shown(ExpectedText()));
+    }
+    EXPECT_EQ(OfficesOf(Root), 1);
+    EXPECT_TRUE(ProcessAlive(MachineOfficePid(Root))) << "the office did not outlive its clients";
 }
 
 class WordNotInstalled : public WordMachineTest {
