@@ -113,6 +113,20 @@ TEST_F(WordServer, OfficeStartedOnceKeepsRunningAndKeepsOtherDocumentsOpen)
     EXPECT_EQ(CloseActive(other), S_OK);
 }
 
+TEST_F(WordServer, RelativeNameIsTakenFromTheCurrentFolder)
+{
+    Document("odt");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+    TWordApplication word(nullptr);
+    word.AutoQuit = false;
+    word.Connect();
+    Open(word, "quelle.odt");
+    QDir::setCurrent(before);
+    EXPECT_EQ(Shown(ActiveText(word)), Shown(ExpectedText()));
+    EXPECT_EQ(CloseActive(word), S_OK);
+}
+
 TEST_F(WordServer, DocumentThatCannotBeOpenedRaises)
 {
     struct Row {

@@ -18,6 +18,7 @@
 #include <rtl/bootstrap.hxx>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -132,7 +133,11 @@ OfficeDocument::OfficeDocument(const AnsiString& path)
     AttachOffice();
     if (!FileExists(path))
         throw Exception("das Dokument " + path + " wurde nicht gefunden");
-    const AnsiString url = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
+    // A relative name is taken from the client's current folder.
+    std::error_code ec;
+    const AnsiString absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+    const AnsiString url =
+        QUrl::fromLocalFile(QString::fromStdString(absolute)).toString(QUrl::FullyEncoded).toStdString();
     css::uno::Sequence<css::beans::PropertyValue> properties(2);
     auto* p = properties.getArray();
     p[0].Name = "Hidden";
