@@ -87,8 +87,8 @@ double TimeCat(const QString& path, const QString& profile)
     const Clock::time_point start = Clock::now();
     QProcess cat;
     cat.setStandardOutputFile(QProcess::nullDevice());
-    cat.start("soffice", {"--headless", "--norestore", "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(),
-                          "--cat", path});
+    cat.start("soffice", {"--headless", "--norestore",
+                          "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--cat", path});
     cat.waitForFinished(300000);
     return Ms(start, Clock::now());
 }
@@ -113,8 +113,9 @@ pid_t OfficeMain(pid_t group)
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         QFile cmd(QString::fromStdString(entry.path().string() + "/cmdline"));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("soffice.bin") && ::getpgid(std::stoi(name)) == group)
-            return std::stoi(name);
+        const pid_t pid = std::stoi(name);
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("soffice.bin") && ::getpgid(pid) == group)
+            return pid;
     }
     return 0;
 }
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
     if (!source.open(QIODevice::WriteOnly))
         return 1;
     for (int i = 1; i <= Paragraphs; ++i)
-        source.write(QString("Absatz %1: Die Übung des Vorlesens braucht Geduld, Zeit und einen ruhigen Ort.\n").arg(i).toUtf8());
+        source.write(
+            QString("Absatz %1: Die Übung des Vorlesens braucht Geduld, Zeit und einen ruhigen Ort.\n").arg(i).toUtf8());
     source.close();
     const QString document = ConvertDocument(source.fileName(), "docx", dir.path());
     if (document.isEmpty()) {
@@ -163,10 +165,11 @@ int main(int argc, char** argv)
     }
     std::printf("document: %d paragraphs (.docx, %lld bytes)\n", Paragraphs,
                 static_cast<long long>(QFileInfo(document).size()));
-    std::printf("LibreOffice not running: Word calls median %8.1f ms, soffice --cat median %8.1f ms, ratio %.2f (goal 1.1)\n",
-                Median(wordCold), Median(catCold), Median(wordCold) / Median(catCold));
-    std::printf("LibreOffice running:     Word calls median %8.1f ms, soffice --cat median %8.1f ms, ratio %.2f (goal 0.2)\n",
-                Median(wordWarm), Median(catWarm), Median(wordWarm) / Median(catWarm));
+    const char* const line = "%-24s Word calls median %8.1f ms, soffice --cat median %8.1f ms, ratio %.2f (goal %s)\n";
+    std::printf(line, "LibreOffice not running:", Median(wordCold), Median(catCold), Median(wordCold) / Median(catCold),
+                "1.1");
+    std::printf(line, "LibreOffice running:", Median(wordWarm), Median(catWarm), Median(wordWarm) / Median(catWarm),
+                "0.2");
 
     // The real reader on the document: its peak memory up to its first spoken chunk (the
     // conversion is done by then), beside the office's.

@@ -73,7 +73,9 @@ OfficePlace OfficePlace::OfMachine()
     OfficePlace place;
     place.folder = rootText + "/office";
     place.pipeName = "tonwick-" + HashOf(rootText);
-    place.profileUrl = QUrl::fromLocalFile(QString::fromStdString(place.folder + "/profile")).toString(QUrl::FullyEncoded).toStdString();
+    place.profileUrl = QUrl::fromLocalFile(QString::fromStdString(place.folder + "/profile"))
+                           .toString(QUrl::FullyEncoded)
+                           .toStdString();
     place.pidFile = place.folder + "/soffice.pid";
     return place;
 }

@@ -20,6 +20,8 @@ void TOleServer::Connect()
     if (FServer)
         return;
     ComPtr<IUnknown> server;
+    // An error object left from before must not be taken for this call's.
+    SetErrorInfo(0, nullptr);
     OleServerCheck(CoCreateInstance(FClsid, nullptr, CLSCTX_SERVER, IID_IUnknown, server.PutVoid()),
                    "Verbindung zu " + FServerName + " " + GUIDToString(FClsid));
     FServer = std::move(server);
