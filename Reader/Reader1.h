@@ -97,10 +97,11 @@ public:
     int ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement, bool all);
 
     // Reading roads: the clipboard (ClipboardSource.cpp), a text or rich-text file
-    // (TextFileSource.cpp), a PDF document (PdfSource.cpp).
+    // (TextFileSource.cpp), a PDF document (PdfSource.cpp), a Word document (WordSource.cpp).
     void ReadClipboard();
     void ReadTextFile(const AnsiString& fileName);
     void ReadPdfDocument();
+    void ReadWordDocument();
 
     // Speech through the speech control (DirectSSSpeech.cpp).
     bool LoadDirectSS();

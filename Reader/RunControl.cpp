@@ -42,8 +42,11 @@ void TReaderForm::StartTimer(QObject*)
     case rsPdfDocument:
         ReadPdfDocument();
         break;
+    case rsWordDocument:
+        ReadWordDocument();
+        break;
     default:
-        // The browser, web-page and Word roads read nothing yet.
+        // The browser and web-page roads read nothing yet.
         break;
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The UNO connection to the machine's office (OfficeProcess.h): attached on first use, started
+// when it does not run, and kept for the rest of the process. Documents are loaded hidden and
+// read-only, each into a frame of its own, and closed one by one, so documents that others opened
+// in the same office are never touched. Every call runs on the calling thread; failures raise
+// Exception with a message naming what failed.
+#include "base/AnsiString.h"
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Reference.hxx>
+
+#include <string>
+
+class OfficeDocument {
+public:
+    // Loads the file at `path` (a POSIX path) as a text document.
+    explicit OfficeDocument(const AnsiString& path);
+    // Closes the document when it is still open.
+    ~OfficeDocument();
+    OfficeDocument(const OfficeDocument&) = delete;
+    OfficeDocument& operator=(const OfficeDocument&) = delete;
+
+    // The main text, paragraphs separated by "\r".
+    std::u16string Text() const;
+    // Closes the document; later calls do nothing.
+    void Close();
+    bool IsOpen() const { return Component.is(); }
+
+private:
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> Component;
+};
+
+// Attaches to the office, starting it when it does not run (waits up to 30 s for it).
+void AttachOffice();

@@ -1,0 +1,47 @@
+#include "word/server/WordObjects.h"
+
+#include "com/BstrHolder.h"
+
+HRESULT WordFail(REFIID iid, const char* member, const std::string& text, HRESULT code)
+{
+    ComPtr<ICreateErrorInfo> create;
+    ComPtr<IErrorInfo> info;
+    if (SUCCEEDED(CreateErrorInfo(&create)) && SUCCEEDED(create.As(info))) {
+        BstrHolder source("Word"), description(std::string(member) + ": " + text);
+        create->SetGUID(iid);
+        create->SetSource(source.Get());
+        create->SetDescription(description.Get());
+        SetErrorInfo(0, info.Get());
+    }
+    return code;
+}
+
+HRESULT WordApplication::InterfaceTypeInfo(ITypeInfo** info)
+{
+    return LoadModuleTypeInfo(reinterpret_cast<const void*>(&WordFail), IID__Application, info);
+}
+
+STDMETHODIMP WordApplication::InterfaceSupportsErrorInfo(REFIID riid)
+{
+    return riid == IID__Application ? S_OK : S_FALSE;
+}
+
+STDMETHODIMP WordApplication::get_Documents(Documents** prop)
+{
+    if (!prop)
+        return E_POINTER;
+    *prop = new WordDocuments;
+    return S_OK;
+}
+
+STDMETHODIMP WordApplication::get_ActiveDocument(_Document** prop)
+{
+    if (!prop)
+        return E_POINTER;
+    *prop = nullptr;
+    std::shared_ptr<OfficeDocument> active = WordDocument::Active();
+    if (!active)
+        return WordFail(IID__Application, "ActiveDocument", "es ist kein Dokument geöffnet", E_FAIL);
+    *prop = new WordDocument(std::move(active));
+    return S_OK;
+}
