@@ -2,13 +2,13 @@
 // after the other with the voice tags in front.
 #include "Reader1.h"
 
-#include "InstallChecks.h"
 #include "Fehler_agent_install.h"
 #include "Fehler_agents_install.h"
+#include "InstallChecks.h"
+#include "SpeechText.h"
 #include "agent/AgentServer.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
-#include "SpeechText.h"
 
 bool TReaderForm::LoadAgent()
 {

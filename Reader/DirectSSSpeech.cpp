@@ -1,9 +1,9 @@
 // Speaking through the speech control, when the character is switched off.
 #include "Reader1.h"
 
+#include "SpeechText.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
-#include "SpeechText.h"
 #include "settings/AgentSettings.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 
@@ -45,7 +45,4 @@ void TReaderForm::SpeakWithDirectSS(AnsiString text)
     WaitForSpeechDone(50);
 }
 
-void TReaderForm::DirectSSAudioStop(QObject*, int, int)
-{
-    SpeechDone = true;
-}
+void TReaderForm::DirectSSAudioStop(QObject*, int, int) { SpeechDone = true; }

@@ -6,4 +6,7 @@
 
 TFehlerMeldungAGENT* FehlerMeldungAGENT = nullptr;
 
-TFehlerMeldungAGENT::TFehlerMeldungAGENT(TComponent* Owner) : TLinkForm(Owner, Ui::TFehlerMeldungAGENT(), {AgentDownload, AgentGermanDownload}) {}
+TFehlerMeldungAGENT::TFehlerMeldungAGENT(TComponent* Owner)
+    : TLinkForm(Owner, Ui::TFehlerMeldungAGENT(), {AgentDownload, AgentGermanDownload})
+{
+}

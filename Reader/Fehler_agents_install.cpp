@@ -6,4 +6,7 @@
 
 TFehlerMeldungAGENTS* FehlerMeldungAGENTS = nullptr;
 
-TFehlerMeldungAGENTS::TFehlerMeldungAGENTS(TComponent* Owner) : TLinkForm(Owner, Ui::TFehlerMeldungAGENTS(), {MerlinDownload, PeedyDownload}) {}
+TFehlerMeldungAGENTS::TFehlerMeldungAGENTS(TComponent* Owner)
+    : TLinkForm(Owner, Ui::TFehlerMeldungAGENTS(), {MerlinDownload, PeedyDownload})
+{
+}

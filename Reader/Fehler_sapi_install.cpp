@@ -6,4 +6,7 @@
 
 TFehlerMeldungSAPI* FehlerMeldungSAPI = nullptr;
 
-TFehlerMeldungSAPI::TFehlerMeldungSAPI(TComponent* Owner) : TLinkForm(Owner, Ui::TFehlerMeldungSAPI(), {SapiDownload}) {}
+TFehlerMeldungSAPI::TFehlerMeldungSAPI(TComponent* Owner)
+    : TLinkForm(Owner, Ui::TFehlerMeldungSAPI(), {SapiDownload})
+{
+}

@@ -6,4 +6,7 @@
 
 TFehlerMeldungTTS* FehlerMeldungTTS = nullptr;
 
-TFehlerMeldungTTS::TFehlerMeldungTTS(TComponent* Owner) : TLinkForm(Owner, Ui::TFehlerMeldungTTS(), {TtsDownload}) {}
+TFehlerMeldungTTS::TFehlerMeldungTTS(TComponent* Owner)
+    : TLinkForm(Owner, Ui::TFehlerMeldungTTS(), {TtsDownload})
+{
+}

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "InstallChecks.h"
 #include "Fehler_sapi_install.h"
 #include "Fehler_tts_install.h"
+#include "InstallChecks.h"
 #include "base/Environment.h"
 #include "base/Files.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
@@ -33,15 +33,9 @@ bool FileBelowWindowsFolder(const char* relative)
 
 } // namespace
 
-bool TReaderForm::SapiInstalled()
-{
-    return FileBelowWindowsFolder("\\speech\\xvoice.dll");
-}
+bool TReaderForm::SapiInstalled() { return FileBelowWindowsFolder("\\speech\\xvoice.dll"); }
 
-bool TReaderForm::AgentInstalled()
-{
-    return FileBelowWindowsFolder("\\msagent\\AgentSvr.exe");
-}
+bool TReaderForm::AgentInstalled() { return FileBelowWindowsFolder("\\msagent\\AgentSvr.exe"); }
 
 bool TReaderForm::CharactersInstalled()
 {
@@ -68,7 +62,8 @@ void TReaderForm::CheckSpeechInstalled()
         ShowMissingComponent(FehlerMeldungTTS, *this);
 }
 
-void TReaderForm::ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list, bool withoutExtension)
+void TReaderForm::ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list,
+                            bool withoutExtension)
 {
     if (list == nullptr || folder.empty() || mask.empty())
         return;

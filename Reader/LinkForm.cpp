@@ -8,7 +8,4 @@ void TLinkForm::HTMLabel1AnchorClick(QObject*, AnsiString)
         ShellExecuteA(Handle(), "open", address, "", "", SW_SHOW);
 }
 
-void TLinkForm::Button1Click(QObject*)
-{
-    ModalResult = mrCancel;
-}
+void TLinkForm::Button1Click(QObject*) { ModalResult = mrCancel; }

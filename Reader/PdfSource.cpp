@@ -25,20 +25,13 @@ void TReaderForm::ReadPdfDocument()
             const int32_t result = parsePdf(PdfFileName.c_str(), textFile.c_str());
             frmWarten->Hide();
             switch (result) {
-            case ppConverted:
-                ReadTextFile(textFile);
-                break;
-            case ppCannotOpen:
-                ShowMessage("Can't open input pdf file !");
-                break;
-            case ppFileNotFound:
-                ShowMessage("Die Datei wurde nicht gefunden!");
-                break;
+            case ppConverted: ReadTextFile(textFile); break;
+            case ppCannotOpen: ShowMessage("Can't open input pdf file !"); break;
+            case ppFileNotFound: ShowMessage("Die Datei wurde nicht gefunden!"); break;
             case ppConversionFailed:
                 ShowMessage("Beim konvertieren der PDF-Datei ist en Fehler aufgeteten!");
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         // Not reached when the reading raised: the exception goes on to the start timer's caller.

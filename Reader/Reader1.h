@@ -114,7 +114,8 @@ public:
     bool TtsEngineInstalled();
     // Shows the error window of each missing speech component: the speech system, then the engine.
     void CheckSpeechInstalled();
-    void ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list, bool withoutExtension);
+    void ListFiles(const AnsiString& folder, const AnsiString& mask, TStringList* list,
+                   bool withoutExtension);
 
     // The Agent character (AgentSpeech.cpp; unloading in AgentUnload.cpp).
     bool LoadAgent();

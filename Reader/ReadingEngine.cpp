@@ -4,7 +4,8 @@
 #include "TextChunks.h"
 #include "base/Environment.h"
 
-int TReaderForm::ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement, bool all)
+int TReaderForm::ReplaceAll(AnsiString& text, const AnsiString& pattern, const AnsiString& replacement,
+                            bool all)
 {
     return ::ReplaceAll(text, pattern, replacement, all);
 }

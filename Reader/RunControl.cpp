@@ -30,21 +30,11 @@ void TReaderForm::StartTimer(QObject*)
     } enableEndTimer{EndTimer};
 
     switch (Source) {
-    case rsClipboard:
-        ReadClipboard();
-        break;
-    case rsTextFile:
-        ReadTextFile(TextFileName);
-        break;
-    case rsCommandLineText:
-        ReadText();
-        break;
-    case rsPdfDocument:
-        ReadPdfDocument();
-        break;
-    case rsWordDocument:
-        ReadWordDocument();
-        break;
+    case rsClipboard: ReadClipboard(); break;
+    case rsTextFile: ReadTextFile(TextFileName); break;
+    case rsCommandLineText: ReadText(); break;
+    case rsPdfDocument: ReadPdfDocument(); break;
+    case rsWordDocument: ReadWordDocument(); break;
     default:
         // The browser and web-page roads read nothing yet.
         break;
@@ -112,25 +102,13 @@ void TReaderForm::ApplicationEvents1Exception(QObject*, Exception* E)
     WriteDebugLog(E ? E->Message : AnsiString());
 }
 
-void TReaderForm::ApplicationEvents1Idle(QObject*, bool&)
-{
-    WriteDebugLog("IdleDone");
-}
+void TReaderForm::ApplicationEvents1Idle(QObject*, bool&) { WriteDebugLog("IdleDone"); }
 
-void TReaderForm::Info1Click(QObject*)
-{
-    Info->Show();
-}
+void TReaderForm::Info1Click(QObject*) { Info->Show(); }
 
-void TReaderForm::Hilfe1Click(QObject*)
-{
-    ShellOpenBesideProgram("hilfe.chm");
-}
+void TReaderForm::Hilfe1Click(QObject*) { ShellOpenBesideProgram("hilfe.chm"); }
 
-void TReaderForm::Einstellungen1Click(QObject*)
-{
-    StartSettingsProgram();
-}
+void TReaderForm::Einstellungen1Click(QObject*) { StartSettingsProgram(); }
 
 void TReaderForm::BeendenClick(QObject*)
 {
@@ -139,10 +117,7 @@ void TReaderForm::BeendenClick(QObject*)
     StopRequest();
 }
 
-void TReaderForm::StartSettingsProgram()
-{
-    ShellOpenBesideProgram("Kalmora.exe");
-}
+void TReaderForm::StartSettingsProgram() { ShellOpenBesideProgram("Kalmora.exe"); }
 
 void TReaderForm::ShellOpenBesideProgram(const char* fileName)
 {
@@ -150,10 +125,7 @@ void TReaderForm::ShellOpenBesideProgram(const char* fileName)
     ShellExecuteA(Handle(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TReaderForm::FormCloseQuery(QObject*, bool&)
-{
-    TrayIcon(NIM_DELETE);
-}
+void TReaderForm::FormCloseQuery(QObject*, bool&) { TrayIcon(NIM_DELETE); }
 
 void TReaderForm::FormClose(QObject*, TCloseAction&)
 {

@@ -4,7 +4,4 @@
 #include "base/AnsiString.h"
 #include "com/BstrHolder.h"
 
-inline BstrHolder ChunkToBstr(const AnsiString& text)
-{
-    return BstrHolder(AnsiString(text.c_str()));
-}
+inline BstrHolder ChunkToBstr(const AnsiString& text) { return BstrHolder(AnsiString(text.c_str())); }

@@ -49,28 +49,16 @@ bool TReaderForm::TrayIcon(DWORD message)
     return Shell_NotifyIconA(message, &data) != FALSE;
 }
 
-AnsiString TReaderForm::ProductTitle()
-{
-    return "Tonwick";
-}
+AnsiString TReaderForm::ProductTitle() { return "Tonwick"; }
 
-HICON TReaderForm::LoadTrayIcon()
-{
-    return LoadIcon(HInstance, "TASKICON1");
-}
+HICON TReaderForm::LoadTrayIcon() { return LoadIcon(HInstance, "TASKICON1"); }
 
 void TReaderForm::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_DRAWITEM:
-        WMDrawItem(Message);
-        break;
-    case WM_READER_TRAYICON:
-        WMTrayIcon(Message);
-        break;
-    default:
-        TForm::Dispatch(Message);
-        break;
+    case WM_DRAWITEM: WMDrawItem(Message); break;
+    case WM_READER_TRAYICON: WMTrayIcon(Message); break;
+    default: TForm::Dispatch(Message); break;
     }
 }
 

@@ -12,9 +12,10 @@
 
 namespace {
 
-const char* const WordMessage = "Es sollte ein Word-Dokument vorgelesen werden,\n"
-                                "Word ist aber scheinbar nicht installiert.\n"
-                                " Oder es ist ein anderer Fehler bei der Automatisierung von Word aufgetreten!";
+const char* const WordMessage =
+    "Es sollte ein Word-Dokument vorgelesen werden,\n"
+    "Word ist aber scheinbar nicht installiert.\n"
+    " Oder es ist ein anderer Fehler bei der Automatisierung von Word aufgetreten!";
 
 } // namespace
 
@@ -42,8 +43,9 @@ void TReaderForm::ReadWordDocument()
             for (VARIANT& v : omitted)
                 v = EmptyParam();
             ComPtr<_Document> opened;
-            OleServerCheck(documents->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
-                                           &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened),
+            OleServerCheck(documents->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3],
+                                           &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8],
+                                           &opened),
                            "Documents.Open");
         }
 

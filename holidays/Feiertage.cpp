@@ -7,11 +7,11 @@
 namespace {
 
 const char* const Names[TFeiertage::HolidayCount] = {
-    "Neujahrstag",      "Heil. Drei Könige", "Rosenmontag",    "Aschermittwoch",
-    "Gründonnerstag",   "Karfreitag",        "Ostermontag",    "Maifeiertag",
-    "Himmelfahrt",      "Pfingstmontag",     "Fronleichnam",   "Tag der Deutschen Einheit",
-    "Allerheiligen",    "Heiligabend",       "1. Weihnachtstag", "2. Weihnachtstag",
-    "Silvester",        "Mariä Himmelfahrt", "Reformationstag",
+    "Neujahrstag",    "Heil. Drei Könige", "Rosenmontag",      "Aschermittwoch",
+    "Gründonnerstag", "Karfreitag",        "Ostermontag",      "Maifeiertag",
+    "Himmelfahrt",    "Pfingstmontag",     "Fronleichnam",     "Tag der Deutschen Einheit",
+    "Allerheiligen",  "Heiligabend",       "1. Weihnachtstag", "2. Weihnachtstag",
+    "Silvester",      "Mariä Himmelfahrt", "Reformationstag",
 };
 
 int DayOfYear(TDateTime date, TDateTime firstOfJanuary)
@@ -73,10 +73,7 @@ TFeiertage::TFeiertage(TComponent* Owner) : TComponent(Owner), HolidayDate(0)
     HolidayList = new TStringList;
 }
 
-TFeiertage::~TFeiertage()
-{
-    delete HolidayList;
-}
+TFeiertage::~TFeiertage() { delete HolidayList; }
 
 void TFeiertage::CalcHolidays(short Year)
 {
@@ -149,8 +146,5 @@ std::string TFeiertage::IsItHolyday(TDateTime Date)
 }
 
 namespace Feiertage {
-void Register()
-{
-    RegisterComponents("Beispiele", {ComponentClassOf<TFeiertage>("TFeiertage")});
-}
+void Register() { RegisterComponents("Beispiele", {ComponentClassOf<TFeiertage>("TFeiertage")}); }
 } // namespace Feiertage

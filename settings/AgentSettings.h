@@ -47,10 +47,10 @@ public:
     // as one attempt (Speed, VolumeL, VolumeR, Pitch), then ModeID, then useStandardMode.
     struct AgentVoice {
         bool KeyOpened = false;
-        bool TagsRead = false;        // all four numbers were read
+        bool TagsRead = false; // all four numbers were read
         LONG Speed = 0, VolumeL = 0, VolumeR = 0, Pitch = 0;
-        AnsiString ModeID;            // "" when missing, not a text, or the key is missing
-        bool UseStandardMode = true;  // true when missing or unreadable (and when not read)
+        AnsiString ModeID;           // "" when missing, not a text, or the key is missing
+        bool UseStandardMode = true; // true when missing or unreadable (and when not read)
     };
     static AgentVoice ReadAgentVoice();
 

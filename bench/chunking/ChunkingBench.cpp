@@ -11,8 +11,12 @@ namespace {
 AnsiString MakeText(std::size_t size)
 {
     static const char* const pieces[] = {
-        "Zeile|eins|mit|Text\r\n", "Ein Satz. Noch einer! Und eine Frage? |\n", "|kurz|\r",
-        "\n", "Kein Satzende hier|nur Striche||||\r\n", "Ab. Cd. Ef. |Gh\n",
+        "Zeile|eins|mit|Text\r\n",
+        "Ein Satz. Noch einer! Und eine Frage? |\n",
+        "|kurz|\r",
+        "\n",
+        "Kein Satzende hier|nur Striche||||\r\n",
+        "Ab. Cd. Ef. |Gh\n",
     };
     AnsiString text;
     text.reserve(size + 64);

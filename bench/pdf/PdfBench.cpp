@@ -65,7 +65,8 @@ std::string ReadFile(const std::string& path)
 int RunPdftotext(const std::string& pdf, const std::string& txt)
 {
     std::string program = "pdftotext";
-    std::vector<char*> argv{program.data(), const_cast<char*>(pdf.c_str()), const_cast<char*>(txt.c_str()), nullptr};
+    std::vector<char*> argv{program.data(), const_cast<char*>(pdf.c_str()), const_cast<char*>(txt.c_str()),
+                            nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -110,15 +111,19 @@ int main()
     }
     const std::string dir = templ;
     const Document documents[] = {
-        {"letter", 2, 30}, {"report", 20, 15}, {"handbook", 100, 7}, {"manual", 500, 5},
+        {"letter", 2, 30},
+        {"report", 20, 15},
+        {"handbook", 100, 7},
+        {"manual", 500, 5},
     };
-    std::printf("%-9s %6s %9s %13s %13s %8s %s\n", "document", "pages", "PDF KiB", "ParsePDF ms", "pdftotext ms",
-                "ratio", "same text");
+    std::printf("%-9s %6s %9s %13s %13s %8s %s\n", "document", "pages", "PDF KiB", "ParsePDF ms",
+                "pdftotext ms", "ratio", "same text");
     for (const Document& d : documents) {
         std::vector<PdfPage> pages;
         for (int i = 1; i <= d.pages; ++i)
             pages.push_back(ManualPage(i));
-        const std::string pdf = dir + "/" + d.name + ".pdf", ours = dir + "/ours.txt", theirs = dir + "/theirs.txt";
+        const std::string pdf = dir + "/" + d.name + ".pdf", ours = dir + "/ours.txt",
+                          theirs = dir + "/theirs.txt";
         std::ofstream(pdf, std::ios::binary) << WritePdf(pages);
         double parseMs = Median(d.rounds, [&] { return parse(pdf.c_str(), ours.c_str()) == ppConverted; });
         double toolMs = Median(d.rounds, [&] { return RunPdftotext(pdf, theirs) == 0; });

@@ -4,9 +4,9 @@
 // and for espeak-ng alone, and adds the two parts up.
 #include "Reader1.h"
 #include "ReaderResources.h"
+#include "SpeechText.h"
 #include "TextChunks.h"
 #include "base/CommandLine.h"
-#include "SpeechText.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/VclApplication.h"
 

@@ -26,7 +26,8 @@ void PlantHive(const std::string& root, int values)
     RegKey& key = hive.Create(NormalizeKeyPath(kKey));
     for (int i = 0; i < values; ++i) {
         uint32_t n = uint32_t(i);
-        key.Values.push_back({"Wert" + std::to_string(i), REG_DWORD, std::string(reinterpret_cast<const char*>(&n), 4)});
+        key.Values.push_back(
+            {"Wert" + std::to_string(i), REG_DWORD, std::string(reinterpret_cast<const char*>(&n), 4)});
     }
     std::filesystem::create_directories(root + "/registry");
     std::ofstream(root + "/registry/user.reg", std::ios::binary) << SerializeHive(hive);
@@ -86,7 +87,8 @@ int main()
     Figures previous{0, 0};
     for (int values : sizes) {
         Figures f = SecondsPerWrite(values);
-        std::printf("%5d values: %8.3f ms per write, %8.3f ms processor time", values, f.wall * 1000, f.cpu * 1000);
+        std::printf("%5d values: %8.3f ms per write, %8.3f ms processor time", values, f.wall * 1000,
+                    f.cpu * 1000);
         if (previous.cpu > 0)
             std::printf("  (%.1fx the processor time for 10x the values)", f.cpu / previous.cpu);
         std::printf("\n");

@@ -25,9 +25,8 @@ std::string MakeDocument(std::size_t size)
         "200806000000737a7af40000000473424954080808087c086488000000097048597300000ec400000ec401952b"
         "0e1b0000001974455874536f667477617265007777772e696e6b73636170652e6f72679bee3c1a}}\\par\n",
     };
-    std::string rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff3{\\fonttbl{\\f3\\froman\\fcharset0 DejaVu Serif;}}"
-        "{\\colortbl;\\red0\\green0\\blue0;}{\\info{\\title Bench}}\n";
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff3{\\fonttbl{\\f3\\froman\\fcharset0 DejaVu Serif;}}"
+                      "{\\colortbl;\\red0\\green0\\blue0;}{\\info{\\title Bench}}\n";
     rtf.reserve(size + 1024);
     for (std::size_t i = 0; rtf.size() < size; ++i)
         rtf += pieces[i % (sizeof pieces / sizeof *pieces)];

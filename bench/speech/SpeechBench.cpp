@@ -88,7 +88,8 @@ int OnChunk(short* wav, int count, espeak_EVENT*)
 std::vector<double> MeasureEspeak()
 {
     espeak_ng_InitializePath(nullptr);
-    if (espeak_ng_Initialize(nullptr) != ENS_OK || espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+    if (espeak_ng_Initialize(nullptr) != ENS_OK ||
+        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
         return {};
     espeak_SetSynthCallback(OnChunk);
     espeak_ng_SetVoiceByName("de");
@@ -125,7 +126,8 @@ int main()
     std::vector<double> bare(Rounds);
     size_t got = 0;
     char* into = reinterpret_cast<char*>(bare.data());
-    for (ssize_t n; got < bare.size() * sizeof(double) && (n = read(pipeFds[0], into + got, bare.size() * sizeof(double) - got)) > 0;)
+    for (ssize_t n; got < bare.size() * sizeof(double) &&
+                    (n = read(pipeFds[0], into + got, bare.size() * sizeof(double) - got)) > 0;)
         got += static_cast<size_t>(n);
     waitpid(child, nullptr, 0);
     bare.resize(got / sizeof(double));

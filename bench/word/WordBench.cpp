@@ -58,8 +58,9 @@ size_t ReadThroughWord(const QString& path)
     for (VARIANT& v : omitted)
         v = EmptyParam();
     ComPtr<_Document> opened;
-    HRESULT hr = word.get_Documents()->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3],
-                                            &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened);
+    HRESULT hr =
+        word.get_Documents()->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
+                                   &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened);
     VariantClear(&fileName);
     OleServerCheck(hr, "Documents.Open");
     opened = nullptr;
@@ -141,7 +142,9 @@ int main(int argc, char** argv)
         return 1;
     for (int i = 1; i <= Paragraphs; ++i)
         source.write(
-            QString("Absatz %1: Die Übung des Vorlesens braucht Geduld, Zeit und einen ruhigen Ort.\n").arg(i).toUtf8());
+            QString("Absatz %1: Die Übung des Vorlesens braucht Geduld, Zeit und einen ruhigen Ort.\n")
+                .arg(i)
+                .toUtf8());
     source.close();
     const QString document = ConvertDocument(source.fileName(), "docx", dir.path());
     if (document.isEmpty()) {
@@ -165,11 +168,12 @@ int main(int argc, char** argv)
     }
     std::printf("document: %d paragraphs (.docx, %lld bytes)\n", Paragraphs,
                 static_cast<long long>(QFileInfo(document).size()));
-    const char* const line = "%-24s Word calls median %8.1f ms, soffice --cat median %8.1f ms, ratio %.2f (goal %s)\n";
-    std::printf(line, "LibreOffice not running:", Median(wordCold), Median(catCold), Median(wordCold) / Median(catCold),
-                "1.1");
-    std::printf(line, "LibreOffice running:", Median(wordWarm), Median(catWarm), Median(wordWarm) / Median(catWarm),
-                "0.2");
+    const char* const line =
+        "%-24s Word calls median %8.1f ms, soffice --cat median %8.1f ms, ratio %.2f (goal %s)\n";
+    std::printf(line, "LibreOffice not running:", Median(wordCold), Median(catCold),
+                Median(wordCold) / Median(catCold), "1.1");
+    std::printf(line, "LibreOffice running:", Median(wordWarm), Median(catWarm),
+                Median(wordWarm) / Median(catWarm), "0.2");
 
     // The real reader on the document: its peak memory up to its first spoken chunk (the
     // conversion is done by then), beside the office's.

@@ -38,7 +38,7 @@ namespace {
 std::mutex argumentsMutex;
 bool argumentsSet = false;
 std::vector<AnsiString> arguments; // without argument 0
-}
+} // namespace
 
 void SetProcessArguments(int argc, char** argv)
 {
@@ -69,10 +69,7 @@ static const std::vector<AnsiString>& Arguments()
     return arguments;
 }
 
-int ParamCount()
-{
-    return int(Arguments().size());
-}
+int ParamCount() { return int(Arguments().size()); }
 
 AnsiString ProgramPath()
 {
@@ -91,7 +88,4 @@ AnsiString ParamStr(int index)
     return args[size_t(index) - 1];
 }
 
-AnsiString ProgramFolder()
-{
-    return ExtractFilePath(ProgramPath());
-}
+AnsiString ProgramFolder() { return ExtractFilePath(ProgramPath()); }

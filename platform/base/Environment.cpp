@@ -14,10 +14,7 @@ AnsiString GetEnv(const char* name)
     return value ? AnsiString(value) : AnsiString();
 }
 
-bool HasEnv(const char* name)
-{
-    return std::getenv(name) != nullptr;
-}
+bool HasEnv(const char* name) { return std::getenv(name) != nullptr; }
 
 static AnsiString WithoutTrailingSlash(AnsiString path)
 {
@@ -57,7 +54,4 @@ UINT GetWindowsDirectoryA(char* buffer, UINT size)
     return UINT(folder.size() + 1);
 }
 
-void Sleep(DWORD milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -17,10 +17,7 @@ static constexpr int kErrorFileNotFound = 2;
 static constexpr int kErrorPathNotFound = 3;
 static constexpr int kErrorNoMoreFiles = 18;
 
-static char Fold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+static char Fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 static bool Match(std::string_view name, std::string_view mask)
 {
@@ -122,7 +119,4 @@ int FindNext(TSearchRec& rec)
     return 0;
 }
 
-void FindClose(TSearchRec& rec)
-{
-    rec.FindHandle.reset();
-}
+void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }

@@ -28,10 +28,7 @@ bool DirectoryExists(const AnsiString& path)
     return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-static size_t LastSeparator(const AnsiString& path)
-{
-    return path.find_last_of("/\\");
-}
+static size_t LastSeparator(const AnsiString& path) { return path.find_last_of("/\\"); }
 
 AnsiString ExtractFilePath(const AnsiString& path)
 {

@@ -107,7 +107,4 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     return reinterpret_cast<FARPROC>(symbol);
 }
 
-BOOL FreeLibrary(HMODULE module)
-{
-    return module && ::dlclose(module) == 0 ? TRUE : FALSE;
-}
+BOOL FreeLibrary(HMODULE module) { return module && ::dlclose(module) == 0 ? TRUE : FALSE; }

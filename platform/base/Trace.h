@@ -11,10 +11,10 @@ bool Enabled(const char* channel);
 [[gnu::format(printf, 2, 3)]] void Write(const char* channel, const char* format, ...);
 } // namespace tw::trace
 
-#define TW_TRACE(channel, ...)                                                                     \
-    do {                                                                                           \
-        if (::tw::trace::Enabled(#channel))                                                        \
-            ::tw::trace::Write(#channel, __VA_ARGS__);                                             \
+#define TW_TRACE(channel, ...)                                                                               \
+    do {                                                                                                     \
+        if (::tw::trace::Enabled(#channel))                                                                  \
+            ::tw::trace::Write(#channel, __VA_ARGS__);                                                       \
     } while (0)
 
 #define TW_WARN(channel, ...) ::tw::trace::Write(#channel, __VA_ARGS__)

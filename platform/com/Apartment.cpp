@@ -16,7 +16,8 @@ HRESULT CoInitializeEx(void*, DWORD coinit)
 {
     DWORD mode = (coinit & COINIT_APARTMENTTHREADED) ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
     if (apartment.count > 0) {
-        if (apartment.mode != mode) return RPC_E_CHANGED_MODE;
+        if (apartment.mode != mode)
+            return RPC_E_CHANGED_MODE;
         ++apartment.count;
         return S_FALSE;
     }
@@ -29,7 +30,8 @@ HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_AP
 
 void CoUninitialize()
 {
-    if (apartment.count > 0) --apartment.count;
+    if (apartment.count > 0)
+        --apartment.count;
 }
 
 bool CoIsInitialized() { return apartment.count > 0; }

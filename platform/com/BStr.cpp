@@ -8,9 +8,11 @@ namespace {
 // The block: a 4-byte byte count, the characters, a zero character (two bytes).
 BSTR Allocate(const void* data, uint32_t bytes)
 {
-    if (bytes > 0x7FFFFFF0u) return nullptr;
+    if (bytes > 0x7FFFFFF0u)
+        return nullptr;
     auto* block = static_cast<unsigned char*>(std::malloc(size_t(bytes) + sizeof(uint32_t) + 2 + 1));
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     std::memcpy(block, &bytes, sizeof bytes);
     unsigned char* chars = block + sizeof(uint32_t);
     if (data)
@@ -32,7 +34,8 @@ uint32_t ByteCount(BSTR s)
 size_t WideLength(const OLECHAR* s)
 {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
@@ -40,13 +43,15 @@ size_t WideLength(const OLECHAR* s)
 
 BSTR SysAllocString(const OLECHAR* text)
 {
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     return Allocate(text, uint32_t(WideLength(text) * sizeof(OLECHAR)));
 }
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT len)
 {
-    if (len > 0x3FFFFFF0u) return nullptr;
+    if (len > 0x3FFFFFF0u)
+        return nullptr;
     return Allocate(text, len * uint32_t(sizeof(OLECHAR)));
 }
 
@@ -54,9 +59,11 @@ BSTR SysAllocStringByteLen(const char* data, UINT bytes) { return Allocate(data,
 
 INT SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT len)
 {
-    if (!target) return FALSE;
-    BSTR fresh = SysAllocStringLen(text, len);  // text may point into *target
-    if (!fresh) return FALSE;
+    if (!target)
+        return FALSE;
+    BSTR fresh = SysAllocStringLen(text, len); // text may point into *target
+    if (!fresh)
+        return FALSE;
     SysFreeString(*target);
     *target = fresh;
     return TRUE;
@@ -64,13 +71,15 @@ INT SysReAllocStringLen(BSTR* target, const OLECHAR* text, UINT len)
 
 INT SysReAllocString(BSTR* target, const OLECHAR* text)
 {
-    if (!target) return FALSE;
+    if (!target)
+        return FALSE;
     return SysReAllocStringLen(target, text, text ? UINT(WideLength(text)) : 0);
 }
 
 void SysFreeString(BSTR text)
 {
-    if (text) std::free(reinterpret_cast<unsigned char*>(text) - sizeof(uint32_t));
+    if (text)
+        std::free(reinterpret_cast<unsigned char*>(text) - sizeof(uint32_t));
 }
 
 UINT SysStringLen(BSTR text) { return text ? ByteCount(text) / sizeof(OLECHAR) : 0; }
@@ -85,13 +94,15 @@ BSTR StringToOleStr(const AnsiString& text)
 
 AnsiString OleStrToString(const OLECHAR* text)
 {
-    if (!text) return AnsiString();
+    if (!text)
+        return AnsiString();
     return WideToAnsi(std::u16string_view(text, WideLength(text)));
 }
 
 AnsiString BSTRToString(BSTR text)
 {
-    if (!text) return AnsiString();
+    if (!text)
+        return AnsiString();
     return WideToAnsi(std::u16string_view(text, SysStringLen(text)));
 }
 

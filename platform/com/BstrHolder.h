@@ -47,7 +47,9 @@ public:
     BSTR* operator&() { return GetAddressOf(); }
     BSTR* GetAddressOf()
     {
-        if (b_) throw Exception("BstrHolder: Ausgabeparameter auf einen belegten Text (ReleaseAndGetAddressOf verwenden)");
+        if (b_)
+            throw Exception(
+                "BstrHolder: Ausgabeparameter auf einen belegten Text (ReleaseAndGetAddressOf verwenden)");
         return &b_;
     }
     BSTR* ReleaseAndGetAddressOf()

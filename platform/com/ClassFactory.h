@@ -12,9 +12,11 @@ class TClassFactory final : public TStaticComObject<IClassFactory> {
 public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
-        if (!object) return E_POINTER;
+        if (!object)
+            return E_POINTER;
         *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
         T* made = new T;
         HRESULT hr = made->QueryInterface(riid, object);
         made->Release();

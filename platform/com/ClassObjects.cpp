@@ -32,7 +32,8 @@ ComPtr<IUnknown> FindRegistered(REFCLSID clsid, DWORD context)
 {
     std::lock_guard<std::mutex> guard(lock);
     for (const RegisteredClass& r : registered)
-        if (r.clsid == clsid && (r.context & context)) return r.object;
+        if (r.clsid == clsid && (r.context & context))
+            return r.object;
     return nullptr;
 }
 
@@ -40,7 +41,8 @@ DllGetClassObjectFunc LoadModule(const AnsiString& path)
 {
     std::lock_guard<std::mutex> guard(lock);
     auto it = modules.find(path);
-    if (it != modules.end()) return it->second;
+    if (it != modules.end())
+        return it->second;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         TW_WARN(com, "cannot load %s: %s", path.c_str(), dlerror());
@@ -62,9 +64,11 @@ HRESULT InprocClassObject(REFCLSID clsid, REFIID riid, void** object)
     if (!ReadClassesString("CLSID\\" + GUIDToString(clsid) + "\\InprocServer32", "", path) || path.empty())
         return REGDB_E_CLASSNOTREG;
     path = ToPosixPath(path);
-    if (!FileExists(path)) return REGDB_E_CLASSNOTREG;
+    if (!FileExists(path))
+        return REGDB_E_CLASSNOTREG;
     DllGetClassObjectFunc entry = LoadModule(path);
-    if (!entry) return REGDB_E_CLASSNOTREG;
+    if (!entry)
+        return REGDB_E_CLASSNOTREG;
     return entry(clsid, riid, object);
 }
 
@@ -72,34 +76,44 @@ HRESULT InprocClassObject(REFCLSID clsid, REFIID riid, void** object)
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     *object = nullptr;
-    if (!CoIsInitialized()) return CO_E_NOTINITIALIZED;
-    if (ComPtr<IUnknown> own = FindRegistered(clsid, context)) return own->QueryInterface(riid, object);
+    if (!CoIsInitialized())
+        return CO_E_NOTINITIALIZED;
+    if (ComPtr<IUnknown> own = FindRegistered(clsid, context))
+        return own->QueryInterface(riid, object);
     HRESULT hr = REGDB_E_CLASSNOTREG;
     if (context & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)) {
         hr = InprocClassObject(clsid, riid, object);
-        if (hr != REGDB_E_CLASSNOTREG) return hr;
+        if (hr != REGDB_E_CLASSNOTREG)
+            return hr;
     }
-    if ((context & CLSCTX_LOCAL_SERVER) && transport) hr = transport->GetClassObject(clsid, riid, object);
+    if ((context & CLSCTX_LOCAL_SERVER) && transport)
+        hr = transport->GetClassObject(clsid, riid, object);
     return hr;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     *object = nullptr;
     ComPtr<IClassFactory> factory;
     HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.PutVoid());
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     return factory->CreateInstance(outer, riid, object);
 }
 
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, DWORD* cookie)
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                              DWORD* cookie)
 {
-    if (!classObject || !cookie) return E_INVALIDARG;
+    if (!classObject || !cookie)
+        return E_INVALIDARG;
     *cookie = 0;
-    if (!CoIsInitialized()) return CO_E_NOTINITIALIZED;
+    if (!CoIsInitialized())
+        return CO_E_NOTINITIALIZED;
     DWORD id;
     LocalServerTransport* t;
     {
@@ -121,20 +135,23 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
 
 HRESULT CoRevokeClassObject(DWORD cookie)
 {
-    ComPtr<IUnknown> object;  // released outside the lock
+    ComPtr<IUnknown> object; // released outside the lock
     LocalServerTransport* t;
     DWORD context = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
         auto it = registered.begin();
-        while (it != registered.end() && it->cookie != cookie) ++it;
-        if (it == registered.end()) return E_INVALIDARG;
+        while (it != registered.end() && it->cookie != cookie)
+            ++it;
+        if (it == registered.end())
+            return E_INVALIDARG;
         object = it->object;
         context = it->context;
         registered.erase(it);
         t = transport;
     }
-    if (t && (context & CLSCTX_LOCAL_SERVER)) t->RevokeClassObject(cookie);
+    if (t && (context & CLSCTX_LOCAL_SERVER))
+        t->RevokeClassObject(cookie);
     return S_OK;
 }
 

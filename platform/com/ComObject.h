@@ -24,9 +24,11 @@ class TComInterfaces : public Interfaces... {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override
     {
-        if (!object) return E_POINTER;
+        if (!object)
+            return E_POINTER;
         *object = FindInterface(riid);
-        if (!*object) return E_NOINTERFACE;
+        if (!*object)
+            return E_NOINTERFACE;
         static_cast<First*>(this)->AddRef();
         return S_OK;
     }
@@ -39,7 +41,8 @@ protected:
     // methods in the vtable.
     virtual void* FindInterface(REFIID riid)
     {
-        if (riid == IID_IUnknown) return static_cast<IUnknown*>(static_cast<First*>(this));
+        if (riid == IID_IUnknown)
+            return static_cast<IUnknown*>(static_cast<First*>(this));
         void* found = nullptr;
         ((found = found ? found : Match<Interfaces>(riid)), ...);
         return found;
@@ -61,7 +64,8 @@ public:
     STDMETHODIMP_(ULONG) Release() override
     {
         ULONG n = --refs_;
-        if (n == 0) delete this;
+        if (n == 0)
+            delete this;
         return n;
     }
 

@@ -15,21 +15,50 @@ public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     // Takes a new reference (AddRef).
-    ComPtr(T* p) : p_(p) { if (p_) p_->AddRef(); }
+    ComPtr(T* p) : p_(p)
+    {
+        if (p_)
+            p_->AddRef();
+    }
     ComPtr(const ComPtr& o) : ComPtr(o.p_) {}
     ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     ~ComPtr() { Reset(); }
 
-    ComPtr& operator=(const ComPtr& o) { ComPtr(o).Swap(*this); return *this; }
-    ComPtr& operator=(ComPtr&& o) noexcept { ComPtr(std::move(o)).Swap(*this); return *this; }
-    ComPtr& operator=(T* p) { ComPtr(p).Swap(*this); return *this; }
-    ComPtr& operator=(std::nullptr_t) { Reset(); return *this; }
+    ComPtr& operator=(const ComPtr& o)
+    {
+        ComPtr(o).Swap(*this);
+        return *this;
+    }
+    ComPtr& operator=(ComPtr&& o) noexcept
+    {
+        ComPtr(std::move(o)).Swap(*this);
+        return *this;
+    }
+    ComPtr& operator=(T* p)
+    {
+        ComPtr(p).Swap(*this);
+        return *this;
+    }
+    ComPtr& operator=(std::nullptr_t)
+    {
+        Reset();
+        return *this;
+    }
 
     // Adopts a reference the caller already owns (no AddRef).
-    static ComPtr Attach(T* p) { ComPtr c; c.p_ = p; return c; }
+    static ComPtr Attach(T* p)
+    {
+        ComPtr c;
+        c.p_ = p;
+        return c;
+    }
     // Gives the reference away to the caller.
     T* Detach() { return std::exchange(p_, nullptr); }
-    void Reset() { if (T* p = std::exchange(p_, nullptr)) p->Release(); }
+    void Reset()
+    {
+        if (T* p = std::exchange(p_, nullptr))
+            p->Release();
+    }
     void Swap(ComPtr& o) noexcept { std::swap(p_, o.p_); }
 
     T* Get() const { return p_; }
@@ -40,26 +69,35 @@ public:
     T** operator&() { return GetAddressOf(); }
     T** GetAddressOf()
     {
-        if (p_) throw Exception("ComPtr: Ausgabeparameter auf einen belegten Zeiger (ReleaseAndGetAddressOf verwenden)");
+        if (p_)
+            throw Exception(
+                "ComPtr: Ausgabeparameter auf einen belegten Zeiger (ReleaseAndGetAddressOf verwenden)");
         return &p_;
     }
     void** PutVoid() { return reinterpret_cast<void**>(GetAddressOf()); }
-    T** ReleaseAndGetAddressOf() { Reset(); return &p_; }
+    T** ReleaseAndGetAddressOf()
+    {
+        Reset();
+        return &p_;
+    }
 
     // QueryInterface for U (by U::uuid).
     template <class U>
     HRESULT As(ComPtr<U>& out) const
     {
         out = nullptr;
-        if (!p_) return E_POINTER;
+        if (!p_)
+            return E_POINTER;
         return p_->QueryInterface(U::uuid, out.PutVoid());
     }
     // Copies the reference into an out parameter with AddRef.
     HRESULT CopyTo(T** out) const
     {
-        if (!out) return E_POINTER;
+        if (!out)
+            return E_POINTER;
         *out = p_;
-        if (p_) p_->AddRef();
+        if (p_)
+            p_->AddRef();
         return S_OK;
     }
 

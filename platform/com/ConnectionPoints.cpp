@@ -10,17 +10,20 @@ class Enumerator final : public TComObject<Enum> {
 public:
     explicit Enumerator(std::vector<Item> items, size_t pos = 0) : items_(std::move(items)), pos_(pos)
     {
-        for (Item& i : items_) Ref(i)->AddRef();
+        for (Item& i : items_)
+            Ref(i)->AddRef();
     }
     STDMETHODIMP Next(ULONG count, Item* out, ULONG* fetched) override
     {
-        if (!out || (count > 1 && !fetched)) return E_POINTER;
+        if (!out || (count > 1 && !fetched))
+            return E_POINTER;
         ULONG n = 0;
         for (; n < count && pos_ < items_.size(); ++n, ++pos_) {
             out[n] = items_[pos_];
             Ref(out[n])->AddRef();
         }
-        if (fetched) *fetched = n;
+        if (fetched)
+            *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
     STDMETHODIMP Skip(ULONG count) override
@@ -39,7 +42,8 @@ public:
     }
     STDMETHODIMP Clone(Enum** out) override
     {
-        if (!out) return E_POINTER;
+        if (!out)
+            return E_POINTER;
         *out = new Enumerator(items_, pos_);
         return S_OK;
     }
@@ -47,7 +51,8 @@ public:
 private:
     ~Enumerator() override
     {
-        for (Item& i : items_) Ref(i)->Release();
+        for (Item& i : items_)
+            Ref(i)->Release();
     }
     static IUnknown* Ref(const CONNECTDATA& d) { return d.pUnk; }
     static IUnknown* Ref(IConnectionPoint* p) { return p; }
@@ -65,30 +70,36 @@ TConnectionPoint::TConnectionPoint(IConnectionPointContainer* container, REFIID 
 
 TConnectionPoint::~TConnectionPoint()
 {
-    for (CONNECTDATA& c : connections_) c.pUnk->Release();
+    for (CONNECTDATA& c : connections_)
+        c.pUnk->Release();
 }
 
 STDMETHODIMP TConnectionPoint::GetConnectionInterface(IID* iid)
 {
-    if (!iid) return E_POINTER;
+    if (!iid)
+        return E_POINTER;
     *iid = iid_;
     return S_OK;
 }
 
 STDMETHODIMP TConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out)
 {
-    if (!out) return E_POINTER;
+    if (!out)
+        return E_POINTER;
     *out = container_;
-    if (!container_) return E_UNEXPECTED;
+    if (!container_)
+        return E_UNEXPECTED;
     container_->AddRef();
     return S_OK;
 }
 
 STDMETHODIMP TConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
 {
-    if (!cookie) return E_POINTER;
+    if (!cookie)
+        return E_POINTER;
     *cookie = 0;
-    if (!sink) return E_POINTER;
+    if (!sink)
+        return E_POINTER;
     void* p = nullptr;
     // Event interfaces are dispatch interfaces; a sink may answer only IDispatch for them.
     if (FAILED(sink->QueryInterface(iid_, &p)) && FAILED(sink->QueryInterface(IID_IDispatch, &p)))
@@ -113,7 +124,8 @@ STDMETHODIMP TConnectionPoint::Unadvise(DWORD cookie)
 
 STDMETHODIMP TConnectionPoint::EnumConnections(IEnumConnections** out)
 {
-    if (!out) return E_POINTER;
+    if (!out)
+        return E_POINTER;
     *out = new Enumerator<IEnumConnections, CONNECTDATA>(connections_);
     return S_OK;
 }
@@ -121,7 +133,8 @@ STDMETHODIMP TConnectionPoint::EnumConnections(IEnumConnections** out)
 std::vector<ComPtr<IUnknown>> TConnectionPoint::Sinks() const
 {
     std::vector<ComPtr<IUnknown>> sinks;
-    for (const CONNECTDATA& c : connections_) sinks.emplace_back(c.pUnk);
+    for (const CONNECTDATA& c : connections_)
+        sinks.emplace_back(c.pUnk);
     return sinks;
 }
 
@@ -130,15 +143,19 @@ void TConnectionPoint::FireDispatch(DISPID dispid, const std::vector<VARIANT>& a
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     for (const ComPtr<IUnknown>& sink : Sinks()) {
         ComPtr<IDispatch> dispatch;
-        if (FAILED(sink.As(dispatch))) continue;
+        if (FAILED(sink.As(dispatch)))
+            continue;
         DISPPARAMS params{reversed.data(), nullptr, UINT(reversed.size()), 0};
-        dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                         nullptr);
     }
 }
 
-HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points, IEnumConnectionPoints** out)
+HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points,
+                                        IEnumConnectionPoints** out)
 {
-    if (!out) return E_POINTER;
+    if (!out)
+        return E_POINTER;
     *out = new Enumerator<IEnumConnectionPoints, IConnectionPoint*>(points);
     return S_OK;
 }

@@ -13,7 +13,8 @@ struct CONNECTDATA {
 };
 
 struct IEnumConnections : IUnknown {
-    static constexpr GUID uuid = {0xB196B287, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr GUID uuid = {
+        0xB196B287, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(Next)(ULONG count, CONNECTDATA* out, ULONG* fetched) PURE;
     STDMETHOD(Skip)(ULONG count) PURE;
     STDMETHOD(Reset)() PURE;
@@ -24,7 +25,8 @@ protected:
 };
 
 struct IConnectionPoint : IUnknown {
-    static constexpr GUID uuid = {0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr GUID uuid = {
+        0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(GetConnectionInterface)(IID* iid) PURE;
     STDMETHOD(GetConnectionPointContainer)(IConnectionPointContainer** out) PURE;
     STDMETHOD(Advise)(IUnknown* sink, DWORD* cookie) PURE;
@@ -36,7 +38,8 @@ protected:
 };
 
 struct IEnumConnectionPoints : IUnknown {
-    static constexpr GUID uuid = {0xB196B285, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr GUID uuid = {
+        0xB196B285, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(Next)(ULONG count, IConnectionPoint** out, ULONG* fetched) PURE;
     STDMETHOD(Skip)(ULONG count) PURE;
     STDMETHOD(Reset)() PURE;
@@ -47,7 +50,8 @@ protected:
 };
 
 struct IConnectionPointContainer : IUnknown {
-    static constexpr GUID uuid = {0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr GUID uuid = {
+        0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** out) PURE;
     STDMETHOD(FindConnectionPoint)(REFIID riid, IConnectionPoint** out) PURE;
 
@@ -90,4 +94,5 @@ private:
 };
 
 // Builds an IEnumConnectionPoints over a server's points (each AddRef'ed).
-HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points, IEnumConnectionPoints** out);
+HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points,
+                                        IEnumConnectionPoints** out);

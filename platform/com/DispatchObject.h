@@ -14,7 +14,8 @@
 // that holds `addressInModule`.
 inline HRESULT LoadModuleTypeInfo(const void* addressInModule, REFGUID guid, ITypeInfo** info)
 {
-    if (!info) return E_POINTER;
+    if (!info)
+        return E_POINTER;
     *info = nullptr;
     std::u16string path = AnsiToWide(ModuleFileName(addressInModule));
     ComPtr<ITypeLib> lib;
@@ -27,15 +28,18 @@ class TDispatchObject : public TComObject<I, Also...> {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) override
     {
-        if (!count) return E_POINTER;
+        if (!count)
+            return E_POINTER;
         *count = 1;
         return S_OK;
     }
     STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
     {
-        if (!info) return E_POINTER;
+        if (!info)
+            return E_POINTER;
         *info = nullptr;
-        if (index != 0) return DISP_E_BADINDEX;
+        if (index != 0)
+            return DISP_E_BADINDEX;
         return InterfaceTypeInfo(info);
     }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
@@ -49,8 +53,10 @@ public:
     {
         ComPtr<ITypeInfo> info;
         HRESULT hr = InterfaceTypeInfo(&info);
-        if (FAILED(hr)) return hr;
-        return DispInvoke(static_cast<I*>(this), info.Get(), member, flags, params, result, excepInfo, argErr);
+        if (FAILED(hr))
+            return hr;
+        return DispInvoke(static_cast<I*>(this), info.Get(), member, flags, params, result, excepInfo,
+                          argErr);
     }
 
 protected:

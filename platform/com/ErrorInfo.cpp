@@ -12,7 +12,8 @@ class ErrorObject final : public TComObject<IErrorInfo, ICreateErrorInfo> {
 public:
     STDMETHODIMP GetGUID(GUID* guid) override
     {
-        if (!guid) return E_INVALIDARG;
+        if (!guid)
+            return E_INVALIDARG;
         *guid = guid_;
         return S_OK;
     }
@@ -21,7 +22,8 @@ public:
     STDMETHODIMP GetHelpFile(BSTR* out) override { return Give(helpFile_, out); }
     STDMETHODIMP GetHelpContext(DWORD* out) override
     {
-        if (!out) return E_INVALIDARG;
+        if (!out)
+            return E_INVALIDARG;
         *out = helpContext_;
         return S_OK;
     }
@@ -44,14 +46,16 @@ private:
     ~ErrorObject() override = default;
     static HRESULT Give(const BstrHolder& text, BSTR* out)
     {
-        if (!out) return E_INVALIDARG;
+        if (!out)
+            return E_INVALIDARG;
         *out = text ? SysAllocStringLen(text.Get(), text.Length()) : nullptr;
         return S_OK;
     }
     static HRESULT Take(BstrHolder& field, LPOLESTR text)
     {
         BSTR copy = SysAllocString(text ? text : u"");
-        if (!copy) return E_OUTOFMEMORY;
+        if (!copy)
+            return E_OUTOFMEMORY;
         field.Reset(copy);
         return S_OK;
     }
@@ -69,24 +73,29 @@ thread_local ComPtr<IErrorInfo> threadError;
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = static_cast<ICreateErrorInfo*>(new ErrorObject);
     return S_OK;
 }
 
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info)
 {
-    if (reserved != 0) return E_INVALIDARG;
+    if (reserved != 0)
+        return E_INVALIDARG;
     threadError = info;
     return S_OK;
 }
 
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = nullptr;
-    if (reserved != 0) return E_INVALIDARG;
-    if (!threadError) return S_FALSE;
+    if (reserved != 0)
+        return E_INVALIDARG;
+    if (!threadError)
+        return S_FALSE;
     *out = threadError.Detach();
     return S_OK;
 }

@@ -7,11 +7,15 @@
 
 bool operator<(const GUID& a, const GUID& b)
 {
-    if (a.Data1 != b.Data1) return a.Data1 < b.Data1;
-    if (a.Data2 != b.Data2) return a.Data2 < b.Data2;
-    if (a.Data3 != b.Data3) return a.Data3 < b.Data3;
+    if (a.Data1 != b.Data1)
+        return a.Data1 < b.Data1;
+    if (a.Data2 != b.Data2)
+        return a.Data2 < b.Data2;
+    if (a.Data3 != b.Data3)
+        return a.Data3 < b.Data3;
     for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return a.Data4[i] < b.Data4[i];
+        if (a.Data4[i] != b.Data4[i])
+            return a.Data4[i] < b.Data4[i];
     return false;
 }
 
@@ -32,7 +36,8 @@ bool ReadHex(std::string_view text, size_t pos, int digits, uint64_t& value)
     value = 0;
     for (int i = 0; i < digits; ++i) {
         int d = HexDigit(text[pos + i]);
-        if (d < 0) return false;
+        if (d < 0)
+            return false;
         value = value * 16 + d;
     }
     return true;
@@ -48,15 +53,19 @@ bool TryStringToGUID(std::string_view t, GUID& out)
         return false;
     uint64_t v;
     GUID g{};
-    if (!ReadHex(t, 1, 8, v)) return false;
+    if (!ReadHex(t, 1, 8, v))
+        return false;
     g.Data1 = uint32_t(v);
-    if (!ReadHex(t, 10, 4, v)) return false;
+    if (!ReadHex(t, 10, 4, v))
+        return false;
     g.Data2 = uint16_t(v);
-    if (!ReadHex(t, 15, 4, v)) return false;
+    if (!ReadHex(t, 15, 4, v))
+        return false;
     g.Data3 = uint16_t(v);
     const size_t bytePos[8] = {20, 22, 25, 27, 29, 31, 33, 35};
     for (int i = 0; i < 8; ++i) {
-        if (!ReadHex(t, bytePos[i], 2, v)) return false;
+        if (!ReadHex(t, bytePos[i], 2, v))
+            return false;
         g.Data4[i] = uint8_t(v);
     }
     out = g;
@@ -67,7 +76,8 @@ GUID StringToGUID(const AnsiString& text)
 {
     GUID g;
     if (!TryStringToGUID(text, g))
-        throw EOleSysError("Ungültige GUID \"" + text + "\": " + SysErrorMessage(CO_E_CLASSSTRING), CO_E_CLASSSTRING);
+        throw EOleSysError("Ungültige GUID \"" + text + "\": " + SysErrorMessage(CO_E_CLASSSTRING),
+                           CO_E_CLASSSTRING);
     return g;
 }
 
@@ -76,10 +86,12 @@ namespace {
 bool WideToGuid(LPCOLESTR text, GUID& out)
 {
     out = GUID_NULL;
-    if (!text) return false;
+    if (!text)
+        return false;
     std::string narrow;
     for (const OLECHAR* p = text; *p; ++p) {
-        if (*p > 0x7F || narrow.size() > 38) return false;
+        if (*p > 0x7F || narrow.size() > 38)
+            return false;
         narrow += char(*p);
     }
     return TryStringToGUID(narrow, out);
@@ -89,21 +101,25 @@ bool WideToGuid(LPCOLESTR text, GUID& out)
 
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     return WideToGuid(text, *out) ? S_OK : CO_E_CLASSSTRING;
 }
 
 HRESULT IIDFromString(LPCOLESTR text, IID* out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     return WideToGuid(text, *out) ? S_OK : E_INVALIDARG;
 }
 
 int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int size)
 {
-    if (!buffer || size < 39) return 0;
+    if (!buffer || size < 39)
+        return 0;
     AnsiString s = GUIDToString(guid);
-    for (int i = 0; i < 38; ++i) buffer[i] = OLECHAR(s[i]);
+    for (int i = 0; i < 38; ++i)
+        buffer[i] = OLECHAR(s[i]);
     buffer[38] = 0;
     return 39;
 }

@@ -26,9 +26,11 @@ typedef const CLSID& REFCLSID;
 
 constexpr bool operator==(const GUID& a, const GUID& b)
 {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+        return false;
     for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
+        if (a.Data4[i] != b.Data4[i])
+            return false;
     return true;
 }
 constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
@@ -61,7 +63,8 @@ struct std::hash<GUID> {
     {
         uint64_t a = (uint64_t(g.Data1) << 32) | (uint64_t(g.Data2) << 16) | g.Data3;
         uint64_t b = 0;
-        for (int i = 0; i < 8; ++i) b = (b << 8) | g.Data4[i];
+        for (int i = 0; i < 8; ++i)
+            b = (b << 8) | g.Data4[i];
         return std::hash<uint64_t>()(a ^ (b * 0x9E3779B97F4A7C15ull));
     }
 };

@@ -23,7 +23,8 @@ const CodeText kCodes[] = {
     {E_HANDLE, "E_HANDLE", "Ungültiges Handle"},
     {E_OUTOFMEMORY, "E_OUTOFMEMORY", "Nicht genügend Speicher"},
     {E_INVALIDARG, "E_INVALIDARG", "Falscher Parameter"},
-    {RPC_E_CHANGED_MODE, "RPC_E_CHANGED_MODE", "Der Threadmodus kann nach dem Festlegen nicht geändert werden"},
+    {RPC_E_CHANGED_MODE, "RPC_E_CHANGED_MODE",
+     "Der Threadmodus kann nach dem Festlegen nicht geändert werden"},
     {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "Die Klasse unterstützt keine Aggregation"},
     {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "Die Klasse ist nicht verfügbar"},
     {REGDB_E_READREGDB, "REGDB_E_READREGDB", "Fehler beim Lesen der Registrierung"},
@@ -67,7 +68,8 @@ const CodeText kCodes[] = {
 const CodeText* Find(HRESULT hr)
 {
     for (const CodeText& c : kCodes)
-        if (c.code == hr) return &c;
+        if (c.code == hr)
+            return &c;
     return nullptr;
 }
 
@@ -93,7 +95,8 @@ EOleException::EOleException(const AnsiString& message, HRESULT errorCode, const
 
 const char* HResultName(HRESULT hr)
 {
-    if (const CodeText* c = Find(hr)) return c->name;
+    if (const CodeText* c = Find(hr))
+        return c->name;
     thread_local AnsiString text;
     text = Hex(hr);
     return text.c_str();
@@ -101,12 +104,14 @@ const char* HResultName(HRESULT hr)
 
 AnsiString SysErrorMessage(HRESULT hr)
 {
-    if (const CodeText* c = Find(hr)) return AnsiString(c->text) + " (" + c->name + ", " + Hex(hr) + ")";
+    if (const CodeText* c = Find(hr))
+        return AnsiString(c->text) + " (" + c->name + ", " + Hex(hr) + ")";
     return "Fehler " + Hex(hr);
 }
 
 HRESULT OleCheck(HRESULT hr)
 {
-    if (FAILED(hr)) throw EOleSysError(SysErrorMessage(hr), hr);
+    if (FAILED(hr))
+        throw EOleSysError(SysErrorMessage(hr), hr);
     return hr;
 }

@@ -16,7 +16,8 @@ HRESULT RegisterInprocServer(REFCLSID clsid, const AnsiString& description, cons
               WriteClassesString(key + "\\InprocServer32", "", modulePath) &&
               WriteClassesString(key + "\\InprocServer32", "ThreadingModel", "Apartment");
     if (ok && !progId.empty())
-        ok = WriteClassesString(key + "\\ProgID", "", progId) && WriteClassesString(progId, "", description) &&
+        ok = WriteClassesString(key + "\\ProgID", "", progId) &&
+             WriteClassesString(progId, "", description) &&
              WriteClassesString(progId + "\\CLSID", "", GUIDToString(clsid));
     return ok ? S_OK : SELFREG_E_CLASS;
 }
@@ -26,30 +27,35 @@ HRESULT UnregisterServer(REFCLSID clsid)
     const AnsiString key = "CLSID\\" + GUIDToString(clsid);
     AnsiString progId;
     bool ok = true;
-    if (ReadClassesString(key + "\\ProgID", "", progId) && !progId.empty()) ok = DeleteClassesTree(progId);
+    if (ReadClassesString(key + "\\ProgID", "", progId) && !progId.empty())
+        ok = DeleteClassesTree(progId);
     ok = DeleteClassesTree(key) && ok;
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* out)
 {
-    if (!progId || !out) return E_INVALIDARG;
+    if (!progId || !out)
+        return E_INVALIDARG;
     *out = GUID_NULL;
     AnsiString text;
-    if (!ReadClassesString(OleStrToString(progId) + "\\CLSID", "", text)) return CO_E_CLASSSTRING;
+    if (!ReadClassesString(OleStrToString(progId) + "\\CLSID", "", text))
+        return CO_E_CLASSSTRING;
     return TryStringToGUID(text, *out) ? S_OK : CO_E_CLASSSTRING;
 }
 
 HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = nullptr;
     AnsiString progId;
     if (!ReadClassesString("CLSID\\" + GUIDToString(clsid) + "\\ProgID", "", progId) || progId.empty())
         return REGDB_E_CLASSNOTREG;
     std::u16string wide = AnsiToWide(progId);
     auto* copy = static_cast<OLECHAR*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
-    if (!copy) return E_OUTOFMEMORY;
+    if (!copy)
+        return E_OUTOFMEMORY;
     std::memcpy(copy, wide.c_str(), (wide.size() + 1) * sizeof(OLECHAR));
     *out = copy;
     return S_OK;
@@ -58,8 +64,10 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* out)
 AnsiString ModuleFileName(const void* addressInModule)
 {
     Dl_info info{};
-    if (!addressInModule || !dladdr(addressInModule, &info) || !info.dli_fname) return AnsiString();
+    if (!addressInModule || !dladdr(addressInModule, &info) || !info.dli_fname)
+        return AnsiString();
     char resolved[PATH_MAX];
-    if (realpath(info.dli_fname, resolved)) return resolved;
+    if (realpath(info.dli_fname, resolved))
+        return resolved;
     return info.dli_fname;
 }

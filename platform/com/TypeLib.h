@@ -8,24 +8,49 @@ struct ITypeLib;
 struct ITypeComp;
 
 enum TYPEKIND {
-    TKIND_ENUM = 0, TKIND_RECORD, TKIND_MODULE, TKIND_INTERFACE, TKIND_DISPATCH, TKIND_COCLASS,
-    TKIND_ALIAS, TKIND_UNION, TKIND_MAX
+    TKIND_ENUM = 0,
+    TKIND_RECORD,
+    TKIND_MODULE,
+    TKIND_INTERFACE,
+    TKIND_DISPATCH,
+    TKIND_COCLASS,
+    TKIND_ALIAS,
+    TKIND_UNION,
+    TKIND_MAX
 };
 // Our libraries are registered for the platform "linux64" and report SYS_WIN64.
 enum SYSKIND { SYS_WIN16 = 0, SYS_WIN32, SYS_MAC, SYS_WIN64 };
-enum INVOKEKIND { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4, INVOKE_PROPERTYPUTREF = 8 };
+enum INVOKEKIND {
+    INVOKE_FUNC = 1,
+    INVOKE_PROPERTYGET = 2,
+    INVOKE_PROPERTYPUT = 4,
+    INVOKE_PROPERTYPUTREF = 8
+};
 enum FUNCKIND { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL, FUNC_NONVIRTUAL, FUNC_STATIC, FUNC_DISPATCH };
 enum CALLCONV { CC_FASTCALL = 0, CC_CDECL = 1, CC_STDCALL = 4 };
 enum REGKIND { REGKIND_DEFAULT = 0, REGKIND_REGISTER, REGKIND_NONE };
 
 enum TYPEFLAGS : WORD {
-    TYPEFLAG_FAPPOBJECT = 0x1, TYPEFLAG_FCANCREATE = 0x2, TYPEFLAG_FLICENSED = 0x4,
-    TYPEFLAG_FPREDECLID = 0x8, TYPEFLAG_FHIDDEN = 0x10, TYPEFLAG_FCONTROL = 0x20,
-    TYPEFLAG_FDUAL = 0x40, TYPEFLAG_FNONEXTENSIBLE = 0x80, TYPEFLAG_FOLEAUTOMATION = 0x100,
-    TYPEFLAG_FRESTRICTED = 0x200, TYPEFLAG_FAGGREGATABLE = 0x400, TYPEFLAG_FREPLACEABLE = 0x800,
+    TYPEFLAG_FAPPOBJECT = 0x1,
+    TYPEFLAG_FCANCREATE = 0x2,
+    TYPEFLAG_FLICENSED = 0x4,
+    TYPEFLAG_FPREDECLID = 0x8,
+    TYPEFLAG_FHIDDEN = 0x10,
+    TYPEFLAG_FCONTROL = 0x20,
+    TYPEFLAG_FDUAL = 0x40,
+    TYPEFLAG_FNONEXTENSIBLE = 0x80,
+    TYPEFLAG_FOLEAUTOMATION = 0x100,
+    TYPEFLAG_FRESTRICTED = 0x200,
+    TYPEFLAG_FAGGREGATABLE = 0x400,
+    TYPEFLAG_FREPLACEABLE = 0x800,
     TYPEFLAG_FDISPATCHABLE = 0x1000,
 };
-enum LIBFLAGS : WORD { LIBFLAG_FRESTRICTED = 0x1, LIBFLAG_FCONTROL = 0x2, LIBFLAG_FHIDDEN = 0x4, LIBFLAG_FHASDISKIMAGE = 0x8 };
+enum LIBFLAGS : WORD {
+    LIBFLAG_FRESTRICTED = 0x1,
+    LIBFLAG_FCONTROL = 0x2,
+    LIBFLAG_FHIDDEN = 0x4,
+    LIBFLAG_FHASDISKIMAGE = 0x8
+};
 inline constexpr INT IMPLTYPEFLAG_FDEFAULT = 0x1;
 inline constexpr INT IMPLTYPEFLAG_FSOURCE = 0x2;
 inline constexpr INT IMPLTYPEFLAG_FRESTRICTED = 0x4;
@@ -61,7 +86,7 @@ struct FUNCDESC {
     CALLCONV callconv;
     SHORT cParams;
     SHORT cParamsOpt;
-    SHORT oVft;  // byte offset of the vtable slot (dual interfaces); 0 for dispatch-only ones
+    SHORT oVft; // byte offset of the vtable slot (dual interfaces); 0 for dispatch-only ones
     SHORT cScodes;
     ELEMDESC elemdescFunc;
     WORD wFuncFlags;
@@ -99,9 +124,9 @@ struct TLIBATTR {
 struct ITypeInfo : IUnknown {
     static constexpr GUID uuid = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD(GetTypeAttr)(TYPEATTR** attr) PURE;
-    STDMETHOD(GetTypeComp)(ITypeComp** comp) PURE;  // E_NOTIMPL
+    STDMETHOD(GetTypeComp)(ITypeComp** comp) PURE; // E_NOTIMPL
     STDMETHOD(GetFuncDesc)(UINT index, FUNCDESC** desc) PURE;
-    STDMETHOD(GetVarDesc)(UINT index, void** desc) PURE;  // E_NOTIMPL (no variables)
+    STDMETHOD(GetVarDesc)(UINT index, void** desc) PURE; // E_NOTIMPL (no variables)
     // The member's name, then its parameters' names (an unnamed parameter gives no name).
     STDMETHOD(GetNames)(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) PURE;
     STDMETHOD(GetRefTypeOfImplType)(UINT index, HREFTYPE* ref) PURE;
@@ -109,16 +134,19 @@ struct ITypeInfo : IUnknown {
     // Names are matched without regard to letter case: names[0] a member, the others its parameters.
     STDMETHOD(GetIDsOfNames)(LPOLESTR* names, UINT count, MEMBERID* ids) PURE;
     // Calls the member on instance, an object implementing this dual interface (see README.md).
-    STDMETHOD(Invoke)(void* instance, MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* excepInfo, UINT* argErr) PURE;
+    STDMETHOD(Invoke)
+    (void* instance, MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+     UINT* argErr) PURE;
     // memid MEMBERID_NIL: the type itself.
-    STDMETHOD(GetDocumentation)(MEMBERID memid, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) PURE;
-    STDMETHOD(GetDllEntry)(MEMBERID memid, INVOKEKIND kind, BSTR* dll, BSTR* name, WORD* ordinal) PURE;  // E_NOTIMPL
+    STDMETHOD(GetDocumentation)
+    (MEMBERID memid, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) PURE;
+    STDMETHOD(GetDllEntry)
+    (MEMBERID memid, INVOKEKIND kind, BSTR* dll, BSTR* name, WORD* ordinal) PURE; // E_NOTIMPL
     STDMETHOD(GetRefTypeInfo)(HREFTYPE ref, ITypeInfo** info) PURE;
-    STDMETHOD(AddressOfMember)(MEMBERID memid, INVOKEKIND kind, void** address) PURE;  // E_NOTIMPL
+    STDMETHOD(AddressOfMember)(MEMBERID memid, INVOKEKIND kind, void** address) PURE; // E_NOTIMPL
     // For a coclass: CoCreateInstance of the class.
     STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) PURE;
-    STDMETHOD(GetMops)(MEMBERID memid, BSTR* mops) PURE;  // E_NOTIMPL
+    STDMETHOD(GetMops)(MEMBERID memid, BSTR* mops) PURE; // E_NOTIMPL
     STDMETHOD(GetContainingTypeLib)(ITypeLib** lib, UINT* index) PURE;
     STDMETHOD_(void, ReleaseTypeAttr)(TYPEATTR* attr) PURE;
     STDMETHOD_(void, ReleaseFuncDesc)(FUNCDESC* desc) PURE;
@@ -133,11 +161,12 @@ struct ITypeLib : IUnknown {
     STDMETHOD_(UINT, GetTypeInfoCount)() PURE;
     STDMETHOD(GetTypeInfo)(UINT index, ITypeInfo** info) PURE;
     STDMETHOD(GetTypeInfoType)(UINT index, TYPEKIND* kind) PURE;
-    STDMETHOD(GetTypeInfoOfGuid)(REFGUID guid, ITypeInfo** info) PURE;  // TYPE_E_ELEMENTNOTFOUND
+    STDMETHOD(GetTypeInfoOfGuid)(REFGUID guid, ITypeInfo** info) PURE; // TYPE_E_ELEMENTNOTFOUND
     STDMETHOD(GetLibAttr)(TLIBATTR** attr) PURE;
-    STDMETHOD(GetTypeComp)(ITypeComp** comp) PURE;  // E_NOTIMPL
+    STDMETHOD(GetTypeComp)(ITypeComp** comp) PURE; // E_NOTIMPL
     // index -1: the library itself.
-    STDMETHOD(GetDocumentation)(INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) PURE;
+    STDMETHOD(GetDocumentation)
+    (INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) PURE;
     STDMETHOD(IsName)(LPOLESTR name, ULONG hash, BOOL* found) PURE;
     STDMETHOD(FindName)(LPOLESTR name, ULONG hash, ITypeInfo** infos, MEMBERID* ids, USHORT* found) PURE;
     STDMETHOD_(void, ReleaseTLibAttr)(TLIBATTR* attr) PURE;

@@ -25,16 +25,23 @@ bool FindTypeLibBlob(std::string_view bytes, TlLibrary& library)
     const AnsiString magic = TypeLibMagic();
     for (size_t at = bytes.find(magic); at != std::string_view::npos; at = bytes.find(magic, at + 1)) {
         size_t head = at + magic.size();
-        if (bytes.size() < head + 9 || bytes[head + 8] != '\n') continue;
+        if (bytes.size() < head + 9 || bytes[head + 8] != '\n')
+            continue;
         size_t count = 0;
         bool hex = true;
         for (size_t i = 0; i < 8; ++i) {
             char c = bytes[head + i];
-            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-            if (d < 0) { hex = false; break; }
+            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                    : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                : -1;
+            if (d < 0) {
+                hex = false;
+                break;
+            }
             count = count * 16 + size_t(d);
         }
-        if (!hex || count > bytes.size() - head - 9) continue;
+        if (!hex || count > bytes.size() - head - 9)
+            continue;
         try {
             library = ParseTypeLibDescription(bytes.substr(head + 9, count));
             return true;

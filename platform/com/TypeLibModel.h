@@ -7,10 +7,10 @@
 #include "com/TypeLib.h"
 
 struct TlParam {
-    AnsiString name;  // may be empty
-    VARTYPE vt;       // VT_BSTR, VT_I4, ..., VT_VARIANT
-    bool pointer;     // one level of indirection beyond the type itself
-    USHORT flags;     // PARAMFLAG_*
+    AnsiString name; // may be empty
+    VARTYPE vt;      // VT_BSTR, VT_I4, ..., VT_VARIANT
+    bool pointer;    // one level of indirection beyond the type itself
+    USHORT flags;    // PARAMFLAG_*
 };
 
 struct TlFunc {
@@ -19,24 +19,24 @@ struct TlFunc {
     INVOKEKIND kind;
     std::vector<TlParam> params;
     AnsiString help;
-    int slot = -1;  // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+    int slot = -1; // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
 };
 
 struct TlImpl {
-    AnsiString name;  // an interface of the library
-    INT flags;        // IMPLTYPEFLAG_*
+    AnsiString name; // an interface of the library
+    INT flags;       // IMPLTYPEFLAG_*
 };
 
 struct TlType {
-    TYPEKIND kind;  // TKIND_DISPATCH (dual or dispatch-only) or TKIND_COCLASS
+    TYPEKIND kind; // TKIND_DISPATCH (dual or dispatch-only) or TKIND_COCLASS
     AnsiString name;
     GUID guid;
-    WORD flags = 0;  // TYPEFLAG_*
+    WORD flags = 0; // TYPEFLAG_*
     WORD major = 0, minor = 0;
     AnsiString help;
-    AnsiString base = "IDispatch";  // interfaces: IDispatch or an interface of the library
+    AnsiString base = "IDispatch"; // interfaces: IDispatch or an interface of the library
     std::vector<TlFunc> funcs;
-    std::vector<TlImpl> impls;  // coclasses
+    std::vector<TlImpl> impls; // coclasses
 };
 
 struct TlLibrary {
@@ -48,7 +48,7 @@ struct TlLibrary {
     AnsiString help;
     std::vector<TlType> types;
 
-    int IndexOf(std::string_view typeName) const;  // -1 when absent
+    int IndexOf(std::string_view typeName) const; // -1 when absent
 };
 
 // Parses and checks a description; throws Exception naming the line and the fault.

@@ -11,7 +11,8 @@ namespace {
 
 HRESULT GiveString(const AnsiString& text, BSTR* out)
 {
-    if (out) *out = StringToOleStr(text);
+    if (out)
+        *out = StringToOleStr(text);
     return S_OK;
 }
 
@@ -31,7 +32,8 @@ public:
 
     STDMETHODIMP GetTypeAttr(TYPEATTR** out) override
     {
-        if (!out) return E_INVALIDARG;
+        if (!out)
+            return E_INVALIDARG;
         auto* a = new TYPEATTR{};
         a->guid = type_.guid;
         a->lcid = data_->lcid;
@@ -42,7 +44,8 @@ public:
         a->cFuncs = WORD(type_.funcs.size());
         a->cImplTypes = WORD(type_.kind == TKIND_COCLASS ? type_.impls.size() : BaseIndex() >= 0 ? 1 : 0);
         int slots = kIDispatchSlots;
-        for (const TlFunc* f : AllFuncs(*data_, index_)) slots = std::max(slots, f->slot + 1);
+        for (const TlFunc* f : AllFuncs(*data_, index_))
+            slots = std::max(slots, f->slot + 1);
         a->cbSizeVft = WORD(type_.kind == TKIND_COCLASS ? 0 : slots * sizeof(void*));
         a->cbAlignment = alignof(void*);
         a->wTypeFlags = type_.flags;
@@ -56,9 +59,11 @@ public:
 
     STDMETHODIMP GetFuncDesc(UINT index, FUNCDESC** out) override
     {
-        if (!out) return E_INVALIDARG;
+        if (!out)
+            return E_INVALIDARG;
         *out = nullptr;
-        if (index >= type_.funcs.size()) return TYPE_E_ELEMENTNOTFOUND;
+        if (index >= type_.funcs.size())
+            return TYPE_E_ELEMENTNOTFOUND;
         const TlFunc& f = type_.funcs[index];
         auto* b = new FuncBlock{};
         b->params.resize(f.params.size());
@@ -99,13 +104,17 @@ public:
 
     STDMETHODIMP GetNames(MEMBERID memid, BSTR* names, UINT maxNames, UINT* count) override
     {
-        if (!names || !count) return E_INVALIDARG;
+        if (!names || !count)
+            return E_INVALIDARG;
         *count = 0;
         for (const TlFunc* f : AllFuncs(*data_, index_)) {
-            if (f->id != memid) continue;
-            if (maxNames > 0) names[(*count)++] = StringToOleStr(f->name);
+            if (f->id != memid)
+                continue;
+            if (maxNames > 0)
+                names[(*count)++] = StringToOleStr(f->name);
             for (const TlParam& p : f->params)
-                if (*count < maxNames && !p.name.empty()) names[(*count)++] = StringToOleStr(p.name);
+                if (*count < maxNames && !p.name.empty())
+                    names[(*count)++] = StringToOleStr(p.name);
             return S_OK;
         }
         return TYPE_E_ELEMENTNOTFOUND;
@@ -113,49 +122,60 @@ public:
 
     STDMETHODIMP GetRefTypeOfImplType(UINT index, HREFTYPE* ref) override
     {
-        if (!ref) return E_INVALIDARG;
+        if (!ref)
+            return E_INVALIDARG;
         if (type_.kind == TKIND_COCLASS) {
-            if (index >= type_.impls.size()) return TYPE_E_ELEMENTNOTFOUND;
+            if (index >= type_.impls.size())
+                return TYPE_E_ELEMENTNOTFOUND;
             *ref = HREFTYPE(data_->IndexOf(type_.impls[index].name));
             return S_OK;
         }
-        if (index != 0 || BaseIndex() < 0) return TYPE_E_ELEMENTNOTFOUND;
+        if (index != 0 || BaseIndex() < 0)
+            return TYPE_E_ELEMENTNOTFOUND;
         *ref = HREFTYPE(BaseIndex());
         return S_OK;
     }
     STDMETHODIMP GetImplTypeFlags(UINT index, INT* flags) override
     {
-        if (!flags) return E_INVALIDARG;
+        if (!flags)
+            return E_INVALIDARG;
         if (type_.kind != TKIND_COCLASS) {
             *flags = 0;
             return index == 0 && BaseIndex() >= 0 ? S_OK : TYPE_E_ELEMENTNOTFOUND;
         }
-        if (index >= type_.impls.size()) return TYPE_E_ELEMENTNOTFOUND;
+        if (index >= type_.impls.size())
+            return TYPE_E_ELEMENTNOTFOUND;
         *flags = type_.impls[index].flags;
         return S_OK;
     }
     STDMETHODIMP GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info) override
     {
-        if (!info) return E_INVALIDARG;
+        if (!info)
+            return E_INVALIDARG;
         return lib_->GetTypeInfo(UINT(ref), info);
     }
 
     STDMETHODIMP GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override
     {
-        if (type_.kind == TKIND_COCLASS) return TYPE_E_WRONGTYPEKIND;
+        if (type_.kind == TKIND_COCLASS)
+            return TYPE_E_WRONGTYPEKIND;
         return TypeGetIDsOfNames(*data_, index_, names, count, ids);
     }
     STDMETHODIMP Invoke(void* instance, MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO* excepInfo, UINT* argErr) override
     {
-        if (type_.kind == TKIND_COCLASS) return TYPE_E_WRONGTYPEKIND;
+        if (type_.kind == TKIND_COCLASS)
+            return TYPE_E_WRONGTYPEKIND;
         return TypeInvoke(*data_, index_, instance, memid, flags, params, result, excepInfo, argErr);
     }
 
-    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* helpContext, BSTR* helpFile) override
+    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* helpContext,
+                                  BSTR* helpFile) override
     {
-        if (helpContext) *helpContext = 0;
-        if (helpFile) *helpFile = nullptr;
+        if (helpContext)
+            *helpContext = 0;
+        if (helpFile)
+            *helpFile = nullptr;
         if (memid == MEMBERID_NIL) {
             GiveString(type_.name, name);
             return GiveString(type_.help, doc);
@@ -170,14 +190,17 @@ public:
 
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
-        if (!object) return E_INVALIDARG;
+        if (!object)
+            return E_INVALIDARG;
         *object = nullptr;
-        if (type_.kind != TKIND_COCLASS) return TYPE_E_WRONGTYPEKIND;
+        if (type_.kind != TKIND_COCLASS)
+            return TYPE_E_WRONGTYPEKIND;
         return CoCreateInstance(type_.guid, outer, CLSCTX_SERVER, riid, object);
     }
     STDMETHODIMP GetContainingTypeLib(ITypeLib** lib, UINT* index) override
     {
-        if (index) *index = UINT(index_);
+        if (index)
+            *index = UINT(index_);
         if (lib) {
             *lib = lib_.Get();
             lib_->AddRef();
@@ -187,11 +210,15 @@ public:
 
     STDMETHODIMP GetTypeComp(ITypeComp**) override { return E_NOTIMPL; }
     STDMETHODIMP GetVarDesc(UINT, void**) override { return TYPE_E_ELEMENTNOTFOUND; }
-    STDMETHODIMP GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override { return TYPE_E_BADMODULEKIND; }
+    STDMETHODIMP GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override
+    {
+        return TYPE_E_BADMODULEKIND;
+    }
     STDMETHODIMP AddressOfMember(MEMBERID, INVOKEKIND, void**) override { return E_NOTIMPL; }
     STDMETHODIMP GetMops(MEMBERID, BSTR* mops) override
     {
-        if (mops) *mops = nullptr;
+        if (mops)
+            *mops = nullptr;
         return S_OK;
     }
     STDMETHODIMP_(void) ReleaseVarDesc(void*) override {}
@@ -199,7 +226,8 @@ public:
 private:
     ~TypeInfoObject() override
     {
-        for (FuncBlock* b : blocks_) delete b;
+        for (FuncBlock* b : blocks_)
+            delete b;
     }
     int BaseIndex() const { return type_.base == "IDispatch" ? -1 : data_->IndexOf(type_.base); }
 
@@ -217,56 +245,70 @@ public:
     STDMETHODIMP_(UINT) GetTypeInfoCount() override { return UINT(data_->types.size()); }
     STDMETHODIMP GetTypeInfo(UINT index, ITypeInfo** info) override
     {
-        if (!info) return E_INVALIDARG;
+        if (!info)
+            return E_INVALIDARG;
         *info = nullptr;
-        if (index >= data_->types.size()) return TYPE_E_ELEMENTNOTFOUND;
+        if (index >= data_->types.size())
+            return TYPE_E_ELEMENTNOTFOUND;
         *info = new TypeInfoObject(this, data_, int(index));
         return S_OK;
     }
     STDMETHODIMP GetTypeInfoType(UINT index, TYPEKIND* kind) override
     {
-        if (!kind) return E_INVALIDARG;
-        if (index >= data_->types.size()) return TYPE_E_ELEMENTNOTFOUND;
+        if (!kind)
+            return E_INVALIDARG;
+        if (index >= data_->types.size())
+            return TYPE_E_ELEMENTNOTFOUND;
         *kind = data_->types[index].kind;
         return S_OK;
     }
     STDMETHODIMP GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) override
     {
-        if (!info) return E_INVALIDARG;
+        if (!info)
+            return E_INVALIDARG;
         *info = nullptr;
         for (size_t i = 0; i < data_->types.size(); ++i)
-            if (data_->types[i].guid == guid) return GetTypeInfo(UINT(i), info);
+            if (data_->types[i].guid == guid)
+                return GetTypeInfo(UINT(i), info);
         return TYPE_E_ELEMENTNOTFOUND;
     }
     STDMETHODIMP GetLibAttr(TLIBATTR** out) override
     {
-        if (!out) return E_INVALIDARG;
+        if (!out)
+            return E_INVALIDARG;
         *out = new TLIBATTR{data_->guid, data_->lcid, SYS_WIN64, data_->major, data_->minor, data_->flags};
         return S_OK;
     }
     STDMETHODIMP_(void) ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
     STDMETHODIMP GetTypeComp(ITypeComp**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* helpContext, BSTR* helpFile) override
+    STDMETHODIMP GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* helpContext,
+                                  BSTR* helpFile) override
     {
-        if (helpContext) *helpContext = 0;
-        if (helpFile) *helpFile = nullptr;
+        if (helpContext)
+            *helpContext = 0;
+        if (helpFile)
+            *helpFile = nullptr;
         if (index == -1) {
             GiveString(data_->name, name);
             return GiveString(data_->help, doc);
         }
-        if (index < 0 || size_t(index) >= data_->types.size()) return TYPE_E_ELEMENTNOTFOUND;
+        if (index < 0 || size_t(index) >= data_->types.size())
+            return TYPE_E_ELEMENTNOTFOUND;
         GiveString(data_->types[index].name, name);
         return GiveString(data_->types[index].help, doc);
     }
     STDMETHODIMP IsName(LPOLESTR name, ULONG, BOOL* found) override
     {
-        if (!name || !found) return E_INVALIDARG;
+        if (!name || !found)
+            return E_INVALIDARG;
         AnsiString n = OleStrToString(name);
         *found = FALSE;
         for (const TlType& t : data_->types) {
-            if (SameText(t.name, n)) *found = TRUE;
+            if (SameText(t.name, n))
+                *found = TRUE;
             for (const TlFunc& f : t.funcs)
-                if (SameText(f.name, n)) *found = TRUE;
+                if (SameText(f.name, n))
+                    *found = TRUE;
         }
         return S_OK;
     }
@@ -281,7 +323,8 @@ private:
 
 HRESULT CreateTypeLibObject(std::shared_ptr<const TlLibrary> library, ITypeLib** out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = new TypeLibObject(std::move(library));
     return S_OK;
 }

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <stdexcept>
 #include <map>
+#include <stdexcept>
 
 #include "base/SysUtils.h"
 #include "com/TypeLibModel.h"
@@ -26,26 +26,35 @@ std::vector<Token> Tokenize(std::string_view line)
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
-        if (c == '#') break;
-        if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+        if (c == '#')
+            break;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
         if (c == '"') {
             AnsiString s;
             ++i;
             while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                if (line[i] == '\\' && i + 1 < line.size())
+                    ++i;
                 s += line[i++];
             }
-            if (i >= line.size()) throw LineError("Zeichenkette ohne Ende");
+            if (i >= line.size())
+                throw LineError("Zeichenkette ohne Ende");
             ++i;
             tokens.push_back({Token::String, s});
         } else if (c == '{') {
             size_t end = line.find('}', i);
-            if (end == std::string_view::npos) throw LineError("GUID ohne }");
+            if (end == std::string_view::npos)
+                throw LineError("GUID ohne }");
             tokens.push_back({Token::Guid, AnsiString(line.substr(i, end - i + 1))});
             i = end + 1;
         } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.') {
             size_t start = i;
-            while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '.')) ++i;
+            while (i < line.size() &&
+                   (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '.'))
+                ++i;
             tokens.push_back({Token::Word, AnsiString(line.substr(start, i - start))});
         } else if (std::strchr("()[],*-", c)) {
             tokens.push_back({Token::Punct, AnsiString(1, c)});
@@ -61,39 +70,48 @@ class LineReader {
 public:
     explicit LineReader(const std::vector<Token>& t) : t_(t) {}
     bool AtEnd() const { return pos_ >= t_.size(); }
-    bool Peek(std::string_view punctOrWord) const { return !AtEnd() && t_[pos_].text == punctOrWord && t_[pos_].kind != Token::String; }
+    bool Peek(std::string_view punctOrWord) const
+    {
+        return !AtEnd() && t_[pos_].text == punctOrWord && t_[pos_].kind != Token::String;
+    }
     const Token& Next(const char* what)
     {
-        if (AtEnd()) throw LineError(AnsiString(what) + " fehlt");
+        if (AtEnd())
+            throw LineError(AnsiString(what) + " fehlt");
         return t_[pos_++];
     }
     AnsiString Word(const char* what)
     {
         const Token& t = Next(what);
-        if (t.kind != Token::Word) throw LineError(AnsiString(what) + " erwartet statt \"" + t.text + "\"");
+        if (t.kind != Token::Word)
+            throw LineError(AnsiString(what) + " erwartet statt \"" + t.text + "\"");
         return t.text;
     }
     AnsiString String(const char* what)
     {
         const Token& t = Next(what);
-        if (t.kind != Token::String) throw LineError(AnsiString(what) + " erwartet (in Anführungszeichen)");
+        if (t.kind != Token::String)
+            throw LineError(AnsiString(what) + " erwartet (in Anführungszeichen)");
         return t.text;
     }
     GUID Guid()
     {
         const Token& t = Next("GUID");
         GUID g;
-        if (t.kind != Token::Guid || !TryStringToGUID(t.text, g)) throw LineError("ungültige GUID \"" + t.text + "\"");
+        if (t.kind != Token::Guid || !TryStringToGUID(t.text, g))
+            throw LineError("ungültige GUID \"" + t.text + "\"");
         return g;
     }
     void Expect(std::string_view p)
     {
         const Token& t = Next(AnsiString(p).c_str());
-        if (t.text != p) throw LineError("\"" + AnsiString(p) + "\" erwartet statt \"" + t.text + "\"");
+        if (t.text != p)
+            throw LineError("\"" + AnsiString(p) + "\" erwartet statt \"" + t.text + "\"");
     }
     void End()
     {
-        if (!AtEnd()) throw LineError("überzählig: \"" + t_[pos_].text + "\"");
+        if (!AtEnd())
+            throw LineError("überzählig: \"" + t_[pos_].text + "\"");
     }
 
 private:
@@ -106,7 +124,8 @@ long long Number(const AnsiString& text)
     try {
         size_t used = 0;
         long long n = std::stoll(text, &used, 0);
-        if (used != text.size()) throw LineError("Zahl erwartet statt \"" + text + "\"");
+        if (used != text.size())
+            throw LineError("Zahl erwartet statt \"" + text + "\"");
         return n;
     } catch (const std::logic_error&) {
         throw LineError("Zahl erwartet statt \"" + text + "\"");
@@ -116,7 +135,8 @@ long long Number(const AnsiString& text)
 void ParseVersion(const AnsiString& text, WORD& major, WORD& minor)
 {
     size_t dot = text.find('.');
-    if (dot == AnsiString::npos) throw LineError("Version major.minor erwartet statt \"" + text + "\"");
+    if (dot == AnsiString::npos)
+        throw LineError("Version major.minor erwartet statt \"" + text + "\"");
     major = WORD(Number(text.substr(0, dot)));
     minor = WORD(Number(text.substr(dot + 1)));
 }
@@ -129,46 +149,63 @@ TlParam Param(LineReader& r)
         r.Expect("[");
         while (true) {
             AnsiString a = r.Word("Attribut");
-            if (a == "in") p.flags |= PARAMFLAG_FIN;
-            else if (a == "out") p.flags |= PARAMFLAG_FOUT;
-            else if (a == "retval") p.flags |= PARAMFLAG_FRETVAL;
-            else throw LineError("unbekanntes Attribut \"" + a + "\"");
-            if (r.Peek("]")) break;
+            if (a == "in")
+                p.flags |= PARAMFLAG_FIN;
+            else if (a == "out")
+                p.flags |= PARAMFLAG_FOUT;
+            else if (a == "retval")
+                p.flags |= PARAMFLAG_FRETVAL;
+            else
+                throw LineError("unbekanntes Attribut \"" + a + "\"");
+            if (r.Peek("]"))
+                break;
             r.Expect(",");
         }
         r.Expect("]");
     }
-    if (!(p.flags & PARAMFLAG_FOUT)) p.flags |= PARAMFLAG_FIN;
+    if (!(p.flags & PARAMFLAG_FOUT))
+        p.flags |= PARAMFLAG_FIN;
     AnsiString type = r.Word("Typ");
     int stars = 0;
-    while (r.Peek("*")) { r.Expect("*"); ++stars; }
+    while (r.Peek("*")) {
+        r.Expect("*");
+        ++stars;
+    }
     static const std::map<AnsiString, std::pair<VARTYPE, int>> kTypes = {
-        {"BSTR", {VT_BSTR, 0}}, {"long", {VT_I4, 0}}, {"short", {VT_I2, 0}}, {"int", {VT_INT, 0}},
-        {"uint", {VT_UINT, 0}}, {"byte", {VT_UI1, 0}}, {"VARIANT_BOOL", {VT_BOOL, 0}}, {"SCODE", {VT_ERROR, 0}},
-        {"IDispatch", {VT_DISPATCH, 1}}, {"IUnknown", {VT_UNKNOWN, 1}}, {"VARIANT", {VT_VARIANT, 0}},
-        {"hyper", {VT_I8, 0}}, {"double", {VT_R8, 0}}, {"float", {VT_R4, 0}},
+        {"BSTR", {VT_BSTR, 0}},         {"long", {VT_I4, 0}},         {"short", {VT_I2, 0}},
+        {"int", {VT_INT, 0}},           {"uint", {VT_UINT, 0}},       {"byte", {VT_UI1, 0}},
+        {"VARIANT_BOOL", {VT_BOOL, 0}}, {"SCODE", {VT_ERROR, 0}},     {"IDispatch", {VT_DISPATCH, 1}},
+        {"IUnknown", {VT_UNKNOWN, 1}},  {"VARIANT", {VT_VARIANT, 0}}, {"hyper", {VT_I8, 0}},
+        {"double", {VT_R8, 0}},         {"float", {VT_R4, 0}},
     };
     auto it = kTypes.find(type);
-    if (it == kTypes.end()) throw LineError("unbekannter Typ \"" + type + "\"");
+    if (it == kTypes.end())
+        throw LineError("unbekannter Typ \"" + type + "\"");
     p.vt = it->second.first;
     int level = stars - it->second.second;
-    if (level < 0 || level > 1) throw LineError("Typ \"" + type + AnsiString(stars, '*') + "\" nicht unterstützt");
+    if (level < 0 || level > 1)
+        throw LineError("Typ \"" + type + AnsiString(stars, '*') + "\" nicht unterstützt");
     p.pointer = level == 1;
-    if ((p.flags & PARAMFLAG_FOUT) && !p.pointer) throw LineError("ein [out]-Parameter muss ein Zeiger sein");
-    if ((p.flags & PARAMFLAG_FRETVAL) && !(p.flags & PARAMFLAG_FOUT)) throw LineError("[retval] verlangt [out]");
-    if (!r.Peek(",") && !r.Peek(")")) p.name = r.Word("Parametername");
+    if ((p.flags & PARAMFLAG_FOUT) && !p.pointer)
+        throw LineError("ein [out]-Parameter muss ein Zeiger sein");
+    if ((p.flags & PARAMFLAG_FRETVAL) && !(p.flags & PARAMFLAG_FOUT))
+        throw LineError("[retval] verlangt [out]");
+    if (!r.Peek(",") && !r.Peek(")"))
+        p.name = r.Word("Parametername");
     return p;
 }
 
 WORD TypeFlag(const AnsiString& w)
 {
     static const std::map<AnsiString, WORD> kFlags = {
-        {"dual", TYPEFLAG_FDUAL}, {"oleautomation", TYPEFLAG_FOLEAUTOMATION}, {"hidden", TYPEFLAG_FHIDDEN},
-        {"nonextensible", TYPEFLAG_FNONEXTENSIBLE}, {"control", TYPEFLAG_FCONTROL},
-        {"noncreatable", 0}, {"appobject", TYPEFLAG_FAPPOBJECT}, {"restricted", TYPEFLAG_FRESTRICTED},
+        {"dual", TYPEFLAG_FDUAL},           {"oleautomation", TYPEFLAG_FOLEAUTOMATION},
+        {"hidden", TYPEFLAG_FHIDDEN},       {"nonextensible", TYPEFLAG_FNONEXTENSIBLE},
+        {"control", TYPEFLAG_FCONTROL},     {"noncreatable", 0},
+        {"appobject", TYPEFLAG_FAPPOBJECT}, {"restricted", TYPEFLAG_FRESTRICTED},
     };
     auto it = kFlags.find(w);
-    if (it == kFlags.end()) throw LineError("unbekanntes Merkmal \"" + w + "\"");
+    if (it == kFlags.end())
+        throw LineError("unbekanntes Merkmal \"" + w + "\"");
     return it->second;
 }
 
@@ -184,20 +221,25 @@ void Check(TlLibrary& lib)
             if (k < 0 || lib.types[k].kind != TKIND_DISPATCH)
                 throw Exception("Klasse \"" + t.name + "\": unbekannte Schnittstelle \"" + impl.name + "\"");
         }
-        if (t.kind != TKIND_DISPATCH) continue;
+        if (t.kind != TKIND_DISPATCH)
+            continue;
         // Vtable slots follow the base interface's.
         int slot = kIDispatchSlots;
         if (t.base != "IDispatch") {
             int k = lib.IndexOf(t.base);
             if (k < 0 || k >= int(i) || !(lib.types[k].flags & TYPEFLAG_FDUAL) || !(t.flags & TYPEFLAG_FDUAL))
-                throw Exception("Schnittstelle \"" + t.name + "\": Basis \"" + t.base + "\" ist keine vorher beschriebene duale Schnittstelle");
-            for (const TlFunc& f : lib.types[k].funcs) slot = std::max(slot, f.slot + 1);
+                throw Exception("Schnittstelle \"" + t.name + "\": Basis \"" + t.base +
+                                "\" ist keine vorher beschriebene duale Schnittstelle");
+            for (const TlFunc& f : lib.types[k].funcs)
+                slot = std::max(slot, f.slot + 1);
         }
         for (size_t a = 0; a < t.funcs.size(); ++a) {
-            if (t.flags & TYPEFLAG_FDUAL) t.funcs[a].slot = slot++;
+            if (t.flags & TYPEFLAG_FDUAL)
+                t.funcs[a].slot = slot++;
             for (size_t b = 0; b < a; ++b)
                 if (t.funcs[a].id == t.funcs[b].id && t.funcs[a].kind == t.funcs[b].kind)
-                    throw Exception("Schnittstelle \"" + t.name + "\": DISPID " + std::to_string(t.funcs[a].id) + " doppelt");
+                    throw Exception("Schnittstelle \"" + t.name + "\": DISPID " +
+                                    std::to_string(t.funcs[a].id) + " doppelt");
         }
     }
 }
@@ -235,7 +277,7 @@ private:
 
     TlLibrary lib_;
     bool haveLibrary_ = false;
-    int open_ = -1;  // the index of the interface or class whose block is open
+    int open_ = -1; // the index of the interface or class whose block is open
 };
 
 const Parser::Statement Parser::kStatements[] = {
@@ -260,27 +302,32 @@ const Parser::Statement Parser::kStatements[] = {
 
 Parser::Where Parser::Context() const
 {
-    if (open_ < 0) return Top;
+    if (open_ < 0)
+        return Top;
     return lib_.types[open_].kind == TKIND_COCLASS ? InClass : InInterface;
 }
 
 void Parser::Line(LineReader& r)
 {
     AnsiString key = r.Word("Schlüsselwort");
-    if (!haveLibrary_ && key != "library") throw LineError("die Beschreibung beginnt mit library");
+    if (!haveLibrary_ && key != "library")
+        throw LineError("die Beschreibung beginnt mit library");
     const Where where = Context();
     for (const Statement& s : kStatements)
-        if (key == s.key && (s.where & where)) return (this->*s.handle)(r, key);
+        if (key == s.key && (s.where & where))
+            return (this->*s.handle)(r, key);
     if (where != Top && (key == "interface" || key == "dispinterface" || key == "coclass"))
         throw LineError("end fehlt vor \"" + key + "\"");
-    if (key == "end") throw LineError("end ohne offenen Block");
+    if (key == "end")
+        throw LineError("end ohne offenen Block");
     throw LineError("unbekannte Angabe \"" + key + "\"");
 }
 
 // library NAME {GUID} MAJOR.MINOR
 void Parser::Library(LineReader& r, const AnsiString&)
 {
-    if (haveLibrary_) throw LineError("nur eine Bibliothek je Beschreibung");
+    if (haveLibrary_)
+        throw LineError("nur eine Bibliothek je Beschreibung");
     lib_.name = r.Word("Name");
     lib_.guid = r.Guid();
     ParseVersion(r.Word("Version"), lib_.major, lib_.minor);
@@ -298,12 +345,15 @@ void Parser::TypeBlock(LineReader& r, const AnsiString& key)
     t.flags = key == "coclass" ? TYPEFLAG_FCANCREATE : TYPEFLAG_FDISPATCHABLE;
     while (!r.AtEnd()) {
         AnsiString w = r.Word("Merkmal");
-        if (w == "noncreatable") t.flags &= ~TYPEFLAG_FCANCREATE;
-        else t.flags |= TypeFlag(w);
+        if (w == "noncreatable")
+            t.flags &= ~TYPEFLAG_FCANCREATE;
+        else
+            t.flags |= TypeFlag(w);
     }
     if (key == "interface" && !(t.flags & TYPEFLAG_FDUAL))
         throw LineError("nur duale Schnittstellen (dual) und dispinterface werden beschrieben");
-    if (t.flags & TYPEFLAG_FDUAL) t.flags |= TYPEFLAG_FOLEAUTOMATION;
+    if (t.flags & TYPEFLAG_FDUAL)
+        t.flags |= TYPEFLAG_FOLEAUTOMATION;
     lib_.types.push_back(t);
     open_ = int(lib_.types.size()) - 1;
 }
@@ -338,10 +388,14 @@ void Parser::LibraryFlags(LineReader& r, const AnsiString&)
 {
     while (!r.AtEnd()) {
         AnsiString w = r.Word("Merkmal");
-        if (w == "control") lib_.flags |= LIBFLAG_FCONTROL;
-        else if (w == "hidden") lib_.flags |= LIBFLAG_FHIDDEN;
-        else if (w == "restricted") lib_.flags |= LIBFLAG_FRESTRICTED;
-        else throw LineError("unbekanntes Merkmal \"" + w + "\"");
+        if (w == "control")
+            lib_.flags |= LIBFLAG_FCONTROL;
+        else if (w == "hidden")
+            lib_.flags |= LIBFLAG_FHIDDEN;
+        else if (w == "restricted")
+            lib_.flags |= LIBFLAG_FRESTRICTED;
+        else
+            throw LineError("unbekanntes Merkmal \"" + w + "\"");
     }
 }
 
@@ -355,22 +409,25 @@ void Parser::Base(LineReader& r, const AnsiString&)
 void Parser::Member(LineReader& r, const AnsiString& key)
 {
     TlFunc f;
-    f.kind = key == "method" ? INVOKE_FUNC
+    f.kind = key == "method"    ? INVOKE_FUNC
              : key == "propget" ? INVOKE_PROPERTYGET
              : key == "propput" ? INVOKE_PROPERTYPUT
                                 : INVOKE_PROPERTYPUTREF;
     f.id = DISPID(Number(r.Word("DISPID")));
-    if (r.Peek("-")) throw LineError("negative DISPID nicht erlaubt");
+    if (r.Peek("-"))
+        throw LineError("negative DISPID nicht erlaubt");
     f.name = r.Word("Name");
     r.Expect("(");
     while (!r.Peek(")")) {
-        if (!f.params.empty()) r.Expect(",");
+        if (!f.params.empty())
+            r.Expect(",");
         f.params.push_back(Param(r));
     }
     r.Expect(")");
     if (!r.AtEnd()) {
         AnsiString w = r.Word("helpstring");
-        if (w != "helpstring") throw LineError("helpstring erwartet statt \"" + w + "\"");
+        if (w != "helpstring")
+            throw LineError("helpstring erwartet statt \"" + w + "\"");
         f.help = r.String("Hilfetext");
     }
     r.End();
@@ -380,7 +437,8 @@ void Parser::Member(LineReader& r, const AnsiString& key)
     bool hasRetval = !f.params.empty() && (f.params.back().flags & PARAMFLAG_FRETVAL);
     if ((f.kind == INVOKE_PROPERTYPUT || f.kind == INVOKE_PROPERTYPUTREF) && (f.params.empty() || hasRetval))
         throw LineError("eine Eigenschaftszuweisung braucht den Wert als letzten Parameter");
-    if (f.kind == INVOKE_PROPERTYGET && !hasRetval) throw LineError("propget braucht einen [out, retval]-Parameter");
+    if (f.kind == INVOKE_PROPERTYGET && !hasRetval)
+        throw LineError("propget braucht einen [out, retval]-Parameter");
     Open().funcs.push_back(f);
 }
 
@@ -393,7 +451,8 @@ void Parser::ClassInterface(LineReader& r, const AnsiString& key)
         flags |= w == "default" ? IMPLTYPEFLAG_FDEFAULT : IMPLTYPEFLAG_FSOURCE;
         w = r.Word("interface");
     }
-    if (w != "interface") throw LineError("interface erwartet statt \"" + w + "\"");
+    if (w != "interface")
+        throw LineError("interface erwartet statt \"" + w + "\"");
     Open().impls.push_back({r.Word("Name"), flags});
     r.End();
 }
@@ -404,21 +463,25 @@ TlLibrary Parser::Parse(std::string_view text)
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) nl = text.size();
+        if (nl == std::string_view::npos)
+            nl = text.size();
         std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++lineNo;
         try {
             std::vector<Token> tokens = Tokenize(line);
-            if (tokens.empty()) continue;
+            if (tokens.empty())
+                continue;
             LineReader r(tokens);
             Line(r);
         } catch (const LineError& e) {
             throw Exception("Zeile " + std::to_string(lineNo) + ": " + e.Message);
         }
     }
-    if (!haveLibrary_) throw Exception("keine library-Angabe");
-    if (open_ >= 0) throw Exception("end fehlt für \"" + Open().name + "\"");
+    if (!haveLibrary_)
+        throw Exception("keine library-Angabe");
+    if (open_ >= 0)
+        throw Exception("end fehlt für \"" + Open().name + "\"");
     Check(lib_);
     return std::move(lib_);
 }
@@ -428,11 +491,9 @@ TlLibrary Parser::Parse(std::string_view text)
 int TlLibrary::IndexOf(std::string_view typeName) const
 {
     for (size_t i = 0; i < types.size(); ++i)
-        if (SameText(types[i].name, typeName)) return int(i);
+        if (SameText(types[i].name, typeName))
+            return int(i);
     return -1;
 }
 
-TlLibrary ParseTypeLibDescription(std::string_view text)
-{
-    return Parser().Parse(text);
-}
+TlLibrary ParseTypeLibDescription(std::string_view text) { return Parser().Parse(text); }

@@ -36,23 +36,30 @@ AnsiString LibKey(REFGUID guid) { return "TypeLib\\" + GUIDToString(guid); }
 
 HRESULT LoadTypeLibEx(LPCOLESTR file, REGKIND kind, ITypeLib** out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = nullptr;
-    if (!file) return E_INVALIDARG;
+    if (!file)
+        return E_INVALIDARG;
     AnsiString path = ToPosixPath(OleStrToString(file));
-    if (!FileExists(path)) path = ResolveProgram(path);
+    if (!FileExists(path))
+        path = ResolveProgram(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return TYPE_E_CANTLOADLIBRARY;
+    if (!in)
+        return TYPE_E_CANTLOADLIBRARY;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto lib = std::make_shared<TlLibrary>();
-    if (!FindTypeLibBlob(bytes, *lib)) return TYPE_E_CANTLOADLIBRARY;
+    if (!FindTypeLibBlob(bytes, *lib))
+        return TYPE_E_CANTLOADLIBRARY;
     ComPtr<ITypeLib> result;
     HRESULT hr = CreateTypeLibObject(lib, &result);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     if (kind == REGKIND_REGISTER) {
         std::u16string full = AnsiToWide(path);
         hr = RegisterTypeLib(result.Get(), full.c_str(), nullptr);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr))
+            return hr;
     }
     *out = result.Detach();
     return S_OK;
@@ -62,7 +69,8 @@ HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** out) { return LoadTypeLibEx(file,
 
 HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID, ITypeLib** out)
 {
-    if (!out) return E_INVALIDARG;
+    if (!out)
+        return E_INVALIDARG;
     *out = nullptr;
     const AnsiString key = LibKey(guid);
     // The exact version, else the highest minor of the same major above the one asked for.
@@ -70,13 +78,15 @@ HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID, ITypeLib** ou
     unsigned bestMinor = 0;
     for (const AnsiString& sub : ClassesSubkeys(key)) {
         unsigned ma, mi;
-        if (!ParseVersionKey(sub, ma, mi) || ma != major || mi < minor) continue;
+        if (!ParseVersionKey(sub, ma, mi) || ma != major || mi < minor)
+            continue;
         if (version.empty() || mi > bestMinor) {
             version = sub;
             bestMinor = mi;
         }
     }
-    if (version.empty()) return TYPE_E_LIBNOTREGISTERED;
+    if (version.empty())
+        return TYPE_E_LIBNOTREGISTERED;
     AnsiString path;
     if (!ReadClassesString(key + "\\" + version + "\\0\\linux64", "", path)) {
         bool found = false;
@@ -85,7 +95,8 @@ HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID, ITypeLib** ou
                 found = true;
                 break;
             }
-        if (!found) return TYPE_E_LIBNOTREGISTERED;
+        if (!found)
+            return TYPE_E_LIBNOTREGISTERED;
     }
     std::u16string wide = AnsiToWide(path);
     return LoadTypeLib(wide.c_str(), out);
@@ -93,10 +104,12 @@ HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID, ITypeLib** ou
 
 HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir)
 {
-    if (!lib || !fullPath) return E_INVALIDARG;
+    if (!lib || !fullPath)
+        return E_INVALIDARG;
     TLIBATTR* attr = nullptr;
     HRESULT hr = lib->GetLibAttr(&attr);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     TLIBATTR a = *attr;
     lib->ReleaseTLibAttr(attr);
     BstrHolder nameB, docB;
@@ -113,14 +126,17 @@ HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir)
 
     for (UINT i = 0; ok && i < lib->GetTypeInfoCount(); ++i) {
         ComPtr<ITypeInfo> info;
-        if (FAILED(lib->GetTypeInfo(i, &info))) continue;
+        if (FAILED(lib->GetTypeInfo(i, &info)))
+            continue;
         TYPEATTR* ta = nullptr;
-        if (FAILED(info->GetTypeAttr(&ta))) continue;
+        if (FAILED(info->GetTypeAttr(&ta)))
+            continue;
         TYPEKIND kind = ta->typekind;
         GUID iid = ta->guid;
         bool dual = ta->wTypeFlags & TYPEFLAG_FDUAL;
         info->ReleaseTypeAttr(ta);
-        if (kind != TKIND_DISPATCH) continue;
+        if (kind != TKIND_DISPATCH)
+            continue;
         BstrHolder typeName;
         info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
         const AnsiString ikey = "Interface\\" + GUIDToString(iid);
@@ -138,19 +154,22 @@ HRESULT UnRegisterTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, SYSKI
 {
     const AnsiString key = LibKey(guid);
     const AnsiString version = VersionKey(major, minor);
-    if (!ClassesKeyExists(key + "\\" + version)) return TYPE_E_REGISTRYACCESS;
+    if (!ClassesKeyExists(key + "\\" + version))
+        return TYPE_E_REGISTRYACCESS;
     // The interfaces come from the registered library itself.
     ComPtr<ITypeLib> lib;
     if (SUCCEEDED(LoadRegTypeLib(guid, major, minor, lcid, &lib))) {
         for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
             ComPtr<ITypeInfo> info;
             TYPEATTR* ta = nullptr;
-            if (FAILED(lib->GetTypeInfo(i, &info)) || FAILED(info->GetTypeAttr(&ta))) continue;
+            if (FAILED(lib->GetTypeInfo(i, &info)) || FAILED(info->GetTypeAttr(&ta)))
+                continue;
             AnsiString ikey = "Interface\\" + GUIDToString(ta->guid);
             bool isInterface = ta->typekind == TKIND_DISPATCH;
             info->ReleaseTypeAttr(ta);
             AnsiString owner;
-            if (isInterface && ReadClassesString(ikey + "\\TypeLib", "", owner) && SameText(owner, GUIDToString(guid)))
+            if (isInterface && ReadClassesString(ikey + "\\TypeLib", "", owner) &&
+                SameText(owner, GUIDToString(guid)))
                 DeleteClassesTree(ikey);
         }
     }
@@ -158,21 +177,25 @@ HRESULT UnRegisterTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, SYSKI
     bool versionsLeft = false;
     for (const AnsiString& sub : ClassesSubkeys(key)) {
         unsigned ma, mi;
-        if (ParseVersionKey(sub, ma, mi)) versionsLeft = true;
+        if (ParseVersionKey(sub, ma, mi))
+            versionsLeft = true;
     }
-    if (!versionsLeft) ok = DeleteClassesTree(key) && ok;
+    if (!versionsLeft)
+        ok = DeleteClassesTree(key) && ok;
     return ok ? S_OK : TYPE_E_REGISTRYACCESS;
 }
 
 HRESULT DispGetIDsOfNames(ITypeInfo* info, LPOLESTR* names, UINT count, DISPID* ids)
 {
-    if (!info) return E_INVALIDARG;
+    if (!info)
+        return E_INVALIDARG;
     return info->GetIDsOfNames(names, count, ids);
 }
 
 HRESULT DispInvoke(void* instance, ITypeInfo* info, DISPID member, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
 {
-    if (!info) return E_INVALIDARG;
+    if (!info)
+        return E_INVALIDARG;
     return info->Invoke(instance, member, flags, params, result, excepInfo, argErr);
 }

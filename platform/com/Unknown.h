@@ -73,8 +73,9 @@ struct IDispatch : IUnknown {
     STDMETHOD(GetTypeInfoCount)(UINT* count) PURE;
     STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** info) PURE;
     STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) PURE;
-    STDMETHOD(Invoke)(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) PURE;
+    STDMETHOD(Invoke)
+    (DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+     EXCEPINFO* excepInfo, UINT* argErr) PURE;
 
 protected:
     ~IDispatch() = default;

@@ -9,12 +9,26 @@ namespace {
 bool IsKnownBase(VARTYPE vt)
 {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_BSTR:
-    case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_I1: case VT_UI1:
-    case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
-        return true;
-    default:
-        return false;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
     }
 }
 
@@ -31,9 +45,17 @@ bool IsKnown(VARTYPE vt)
 size_t ValueSize(VARTYPE base)
 {
     switch (base) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: return 4;
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR:
+    case VT_R4: return 4;
     default: return 8;
     }
 }
@@ -42,15 +64,18 @@ size_t ValueSize(VARTYPE base)
 
 void VariantInit(VARIANT* v)
 {
-    if (!v) return;
+    if (!v)
+        return;
     std::memset(v, 0, sizeof *v);
     v->vt = VT_EMPTY;
 }
 
 HRESULT VariantClear(VARIANT* v)
 {
-    if (!v) return E_INVALIDARG;
-    if (!IsKnown(v->vt)) return DISP_E_BADVARTYPE;
+    if (!v)
+        return E_INVALIDARG;
+    if (!IsKnown(v->vt))
+        return DISP_E_BADVARTYPE;
     if (v->vt == VT_BSTR)
         SysFreeString(v->bstrVal);
     else if ((v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && v->punkVal)
@@ -61,13 +86,17 @@ HRESULT VariantClear(VARIANT* v)
 
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
 {
-    if (!dest || !src) return E_INVALIDARG;
-    if (!IsKnown(src->vt)) return DISP_E_BADVARTYPE;
-    if (dest == src) return S_OK;
+    if (!dest || !src)
+        return E_INVALIDARG;
+    if (!IsKnown(src->vt))
+        return DISP_E_BADVARTYPE;
+    if (dest == src)
+        return S_OK;
     VARIANT copy = *src;
     if (copy.vt == VT_BSTR && src->bstrVal) {
         copy.bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
-        if (!copy.bstrVal) return E_OUTOFMEMORY;
+        if (!copy.bstrVal)
+            return E_OUTOFMEMORY;
     } else if ((copy.vt == VT_DISPATCH || copy.vt == VT_UNKNOWN) && copy.punkVal) {
         copy.punkVal->AddRef();
     }
@@ -82,19 +111,25 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
 
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src)
 {
-    if (!dest || !src) return E_INVALIDARG;
-    if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
-    if (!IsKnown(src->vt)) return DISP_E_BADVARTYPE;
-    if (!src->byref) return E_INVALIDARG;
+    if (!dest || !src)
+        return E_INVALIDARG;
+    if (!(src->vt & VT_BYREF))
+        return VariantCopy(dest, src);
+    if (!IsKnown(src->vt))
+        return DISP_E_BADVARTYPE;
+    if (!src->byref)
+        return E_INVALIDARG;
     VARTYPE base = src->vt & ~VT_BYREF;
     if (base == VT_VARIANT) {
         const VARIANT* inner = src->pvarVal;
-        if (inner->vt == (VT_BYREF | VT_VARIANT)) return E_INVALIDARG;
+        if (inner->vt == (VT_BYREF | VT_VARIANT))
+            return E_INVALIDARG;
         if (dest == src) {
             VARIANT tmp;
             VariantInit(&tmp);
             HRESULT hr = VariantCopyInd(&tmp, inner);
-            if (SUCCEEDED(hr)) *dest = tmp;
+            if (SUCCEEDED(hr))
+                *dest = tmp;
             return hr;
         }
         return VariantCopyInd(dest, inner);
@@ -107,7 +142,8 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src)
     VARIANT result;
     VariantInit(&result);
     HRESULT hr = VariantCopy(&result, &value);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     if (dest != src) {
         hr = VariantClear(dest);
         if (FAILED(hr)) {

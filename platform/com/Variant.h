@@ -100,7 +100,7 @@ typedef VARIANT VARIANTARG;
 
 // Flags of VariantChangeType.
 inline constexpr USHORT VARIANT_NOVALUEPROP = 0x01;
-inline constexpr USHORT VARIANT_ALPHABOOL = 0x02;  // VT_BOOL to text gives "True"/"False", else "-1"/"0"
+inline constexpr USHORT VARIANT_ALPHABOOL = 0x02; // VT_BOOL to text gives "True"/"False", else "-1"/"0"
 
 void VariantInit(VARIANT* v);
 // Releases what the variant owns (BSTR, interface) and leaves it VT_EMPTY. By-reference variants

@@ -10,11 +10,16 @@ namespace {
 bool IsInteger(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_I8:
-    case VT_INT: case VT_UINT:
-        return true;
-    default:
-        return false;
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UINT: return true;
+    default: return false;
     }
 }
 
@@ -39,15 +44,39 @@ HRESULT StoreInteger(VARIANT& out, VARTYPE vt, long long n)
 {
     long long lo, hi;
     switch (vt) {
-    case VT_I1: lo = SCHAR_MIN; hi = SCHAR_MAX; break;
-    case VT_UI1: lo = 0; hi = UCHAR_MAX; break;
-    case VT_I2: lo = SHRT_MIN; hi = SHRT_MAX; break;
-    case VT_UI2: lo = 0; hi = USHRT_MAX; break;
-    case VT_I4: case VT_INT: lo = INT_MIN; hi = INT_MAX; break;
-    case VT_UI4: case VT_UINT: lo = 0; hi = UINT_MAX; break;
-    default: lo = LLONG_MIN; hi = LLONG_MAX; break;
+    case VT_I1:
+        lo = SCHAR_MIN;
+        hi = SCHAR_MAX;
+        break;
+    case VT_UI1:
+        lo = 0;
+        hi = UCHAR_MAX;
+        break;
+    case VT_I2:
+        lo = SHRT_MIN;
+        hi = SHRT_MAX;
+        break;
+    case VT_UI2:
+        lo = 0;
+        hi = USHRT_MAX;
+        break;
+    case VT_I4:
+    case VT_INT:
+        lo = INT_MIN;
+        hi = INT_MAX;
+        break;
+    case VT_UI4:
+    case VT_UINT:
+        lo = 0;
+        hi = UINT_MAX;
+        break;
+    default:
+        lo = LLONG_MIN;
+        hi = LLONG_MAX;
+        break;
     }
-    if (n < lo || n > hi) return DISP_E_OVERFLOW;
+    if (n < lo || n > hi)
+        return DISP_E_OVERFLOW;
     VariantInit(&out);
     out.vt = vt;
     switch (vt) {
@@ -69,15 +98,24 @@ HRESULT ParseNumber(BSTR text, bool allowBoolWords, long long& n)
 {
     AnsiString s = Trim(BSTRToString(text));
     if (allowBoolWords) {
-        if (SameText(s, "True")) { n = -1; return S_OK; }
-        if (SameText(s, "False")) { n = 0; return S_OK; }
+        if (SameText(s, "True")) {
+            n = -1;
+            return S_OK;
+        }
+        if (SameText(s, "False")) {
+            n = 0;
+            return S_OK;
+        }
     }
-    if (s.empty()) return DISP_E_TYPEMISMATCH;
+    if (s.empty())
+        return DISP_E_TYPEMISMATCH;
     errno = 0;
     char* end = nullptr;
     n = std::strtoll(s.c_str(), &end, 10);
-    if (end == s.c_str() || *end != '\0') return DISP_E_TYPEMISMATCH;
-    if (errno == ERANGE) return DISP_E_OVERFLOW;
+    if (end == s.c_str() || *end != '\0')
+        return DISP_E_TYPEMISMATCH;
+    if (errno == ERANGE)
+        return DISP_E_OVERFLOW;
     return S_OK;
 }
 
@@ -91,7 +129,8 @@ HRESULT Convert(VARIANT& out, const VARIANT& in, USHORT flags, VARTYPE vt)
     VARTYPE from = in.vt;
     bool numericSource = from == VT_EMPTY || from == VT_BOOL || IsInteger(from);
     if (IsInteger(vt)) {
-        if (numericSource) return StoreInteger(out, vt, IntegerOf(in));
+        if (numericSource)
+            return StoreInteger(out, vt, IntegerOf(in));
         if (from == VT_BSTR) {
             long long n;
             HRESULT hr = ParseNumber(in.bstrVal, false, n);
@@ -103,7 +142,8 @@ HRESULT Convert(VARIANT& out, const VARIANT& in, USHORT flags, VARTYPE vt)
         long long n = 0;
         if (from == VT_BSTR) {
             HRESULT hr = ParseNumber(in.bstrVal, true, n);
-            if (FAILED(hr)) return hr;
+            if (FAILED(hr))
+                return hr;
         } else if (numericSource) {
             n = IntegerOf(in);
         } else {
@@ -132,7 +172,8 @@ HRESULT Convert(VARIANT& out, const VARIANT& in, USHORT flags, VARTYPE vt)
     if ((vt == VT_UNKNOWN || vt == VT_DISPATCH) && (from == VT_UNKNOWN || from == VT_DISPATCH)) {
         VariantInit(&out);
         out.vt = vt;
-        if (!in.punkVal) return S_OK;
+        if (!in.punkVal)
+            return S_OK;
         void* p = nullptr;
         HRESULT hr = in.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, &p);
         if (FAILED(hr)) {
@@ -159,16 +200,20 @@ bool IsKnownTarget(VARTYPE vt)
 
 HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID, USHORT flags, VARTYPE vt)
 {
-    if (!dest || !src) return E_INVALIDARG;
-    if (!IsKnownTarget(vt)) return DISP_E_BADVARTYPE;
+    if (!dest || !src)
+        return E_INVALIDARG;
+    if (!IsKnownTarget(vt))
+        return DISP_E_BADVARTYPE;
     VARIANT value;
     VariantInit(&value);
     HRESULT hr = VariantCopyInd(&value, src);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     VARIANT result;
     hr = Convert(result, value, flags, vt);
     VariantClear(&value);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     hr = VariantClear(dest);
     if (FAILED(hr)) {
         VariantClear(&result);

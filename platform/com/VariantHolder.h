@@ -50,7 +50,9 @@ public:
     VARIANT* operator&() { return GetAddressOf(); }
     VARIANT* GetAddressOf()
     {
-        if (v_.vt != VT_EMPTY) throw Exception("VariantHolder: Ausgabeparameter auf einen belegten Wert (ReleaseAndGetAddressOf verwenden)");
+        if (v_.vt != VT_EMPTY)
+            throw Exception(
+                "VariantHolder: Ausgabeparameter auf einen belegten Wert (ReleaseAndGetAddressOf verwenden)");
         return &v_;
     }
     VARIANT* ReleaseAndGetAddressOf()

@@ -7,6 +7,9 @@
 
 class ConversionError : public std::runtime_error {
 public:
-    ConversionError(ParsePdfResult result, const std::string& message) : std::runtime_error(message), Result(result) {}
+    ConversionError(ParsePdfResult result, const std::string& message)
+        : std::runtime_error(message), Result(result)
+    {
+    }
     ParsePdfResult Result;
 };

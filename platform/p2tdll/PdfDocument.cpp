@@ -22,15 +22,12 @@ void RoutePopplerMessages()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        poppler::set_debug_error_function([](const std::string& message, void*) { TW_TRACE(pdf, "%s", message.c_str()); },
-                                          nullptr);
+        poppler::set_debug_error_function(
+            [](const std::string& message, void*) { TW_TRACE(pdf, "%s", message.c_str()); }, nullptr);
     });
 }
 
-std::string ErrnoText(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 } // namespace
 
@@ -89,10 +86,7 @@ PdfDocument::PdfDocument(const std::vector<char>& data, const std::string& path)
 
 PdfDocument::~PdfDocument() = default;
 
-int PdfDocument::PageCount() const
-{
-    return doc_->pages();
-}
+int PdfDocument::PageCount() const { return doc_->pages(); }
 
 std::string PdfDocument::PageText(int index) const
 {
@@ -100,6 +94,7 @@ std::string PdfDocument::PageText(int index) const
     if (!page)
         throw std::runtime_error("page " + std::to_string(index + 1) + " of " + path_ + " cannot be read");
     // The reading order of pdftotext: columns one after the other, not side by side.
-    poppler::byte_array text = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    poppler::byte_array text =
+        page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
     return std::string(text.begin(), text.end());
 }

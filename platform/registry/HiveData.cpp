@@ -27,10 +27,7 @@ const RegValue* RegKey::FindValue(std::string_view name) const
     return const_cast<RegKey*>(this)->FindValue(name);
 }
 
-bool IsStringType(DWORD type)
-{
-    return type == REG_SZ || type == REG_EXPAND_SZ;
-}
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 AnsiString NormalizeKeyPath(std::string_view path)
 {
@@ -55,10 +52,7 @@ AnsiString JoinKeyPath(std::string_view parent, std::string_view child)
     return NormalizeKeyPath(AnsiString(parent) + "\\" + AnsiString(child));
 }
 
-HiveData::HiveData()
-{
-    keys.emplace("", RegKey{});
-}
+HiveData::HiveData() { keys.emplace("", RegKey{}); }
 
 RegKey* HiveData::Find(std::string_view path)
 {
@@ -66,10 +60,7 @@ RegKey* HiveData::Find(std::string_view path)
     return it == keys.end() ? nullptr : &it->second;
 }
 
-const RegKey* HiveData::Find(std::string_view path) const
-{
-    return const_cast<HiveData*>(this)->Find(path);
-}
+const RegKey* HiveData::Find(std::string_view path) const { return const_cast<HiveData*>(this)->Find(path); }
 
 RegKey& HiveData::Create(std::string_view path, bool* created)
 {
@@ -98,7 +89,8 @@ void HiveData::DeleteTree(std::string_view path)
 {
     std::string lower = LowerCase(path);
     std::string prefix = lower.empty() ? std::string() : lower + "\\";
-    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    for (auto it = keys.lower_bound(prefix);
+         it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
         if (it->first.empty()) {
             ++it;
             continue;
@@ -116,7 +108,8 @@ std::vector<AnsiString> HiveData::SubKeyNames(std::string_view path) const
     std::string lower = LowerCase(path);
     std::string prefix = lower.empty() ? std::string() : lower + "\\";
     std::vector<AnsiString> names;
-    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    for (auto it = keys.lower_bound(prefix);
+         it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
         if (it->first.size() == prefix.size() || it->first.find('\\', prefix.size()) != std::string::npos)
             continue;
         names.push_back(it->second.Path.substr(prefix.size()));

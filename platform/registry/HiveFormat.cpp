@@ -153,7 +153,8 @@ struct LineReader {
         size_t digits = 0;
         out = 0;
         while (at < line.size() && digits < maxDigits) {
-            int d = base == 16 ? HexDigit(line[at]) : (line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1);
+            int d =
+                base == 16 ? HexDigit(line[at]) : (line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1);
             if (d < 0)
                 break;
             out = out * uint32_t(base) + uint32_t(d);

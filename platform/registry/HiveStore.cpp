@@ -92,8 +92,7 @@ void HiveStore::Refresh(bool force)
         return;
     }
     data.reset();
-    TW_WARN(registry, "%s: %s; its keys count as missing and it is not written",
-                 file.c_str(), error.c_str());
+    TW_WARN(registry, "%s: %s; its keys count as missing and it is not written", file.c_str(), error.c_str());
 }
 
 void HiveStore::Read(const std::function<void(const HiveData*)>& read)

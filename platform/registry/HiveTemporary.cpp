@@ -70,7 +70,8 @@ bool HiveTemporary::Write(const std::string& text)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            TW_WARN(registry, "cannot write %s: %s", name.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+            TW_WARN(registry, "cannot write %s: %s", name.c_str(),
+                    n < 0 ? std::strerror(errno) : "nothing written");
             return false;
         }
         done += size_t(n);
@@ -114,7 +115,8 @@ void RemoveStaleTemporaries(const std::string& hiveFile)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view entryName = entry->d_name;
-        if (entryName.substr(0, prefix.size()) != prefix || !IsTemporarySuffix(entryName.substr(prefix.size())))
+        if (entryName.substr(0, prefix.size()) != prefix ||
+            !IsTemporarySuffix(entryName.substr(prefix.size())))
             continue;
         // Removing the name never touches what a link points to; folders and the like stay.
         struct stat st;

@@ -25,10 +25,7 @@ std::set<HKEY>& Handles()
     return *handles;
 }
 
-bool IsPredefined(HKEY key)
-{
-    return key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT;
-}
+bool IsPredefined(HKEY key) { return key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT; }
 
 // What a handle stands for; false for an unknown handle.
 bool Resolve(HKEY key, HKEY__& out)
@@ -52,21 +49,12 @@ HKEY NewHandle(HKEY root, AnsiString path, DWORD access)
     return handle;
 }
 
-HiveStore& StoreOf(HKEY root)
-{
-    return HiveStore::For(HiveFilePath(root));
-}
+HiveStore& StoreOf(HKEY root) { return HiveStore::For(HiveFilePath(root)); }
 
-AnsiString Text(const char* s)
-{
-    return s ? AnsiString(s) : AnsiString();
-}
+AnsiString Text(const char* s) { return s ? AnsiString(s) : AnsiString(); }
 
 // A key that a handle names but that is gone (deleted by someone, or its hive unreadable).
-LONG MissingKey(const HKEY__& key)
-{
-    return key.Path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
-}
+LONG MissingKey(const HKEY__& key) { return key.Path.empty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED; }
 
 // What a handle stands for, when it was opened with the access a call needs.
 LONG ResolveFor(HKEY key, DWORD access, HKEY__& out)

@@ -8,10 +8,7 @@ TRegistry::TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
 
 TRegistry::TRegistry(DWORD access) : access(access) {}
 
-TRegistry::~TRegistry()
-{
-    CloseKey();
-}
+TRegistry::~TRegistry() { CloseKey(); }
 
 TRegistry::Target TRegistry::TargetOf(const AnsiString& key) const
 {
@@ -80,16 +77,14 @@ int TRegistry::ReadInteger(const AnsiString& name)
         throw ERegistryException("Ungültiger Datentyp für '" + name + "'");
     DWORD value = 0;
     size = sizeof value;
-    if (RegQueryValueExA(currentKey, name.c_str(), &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(currentKey, name.c_str(), &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
         type != REG_DWORD)
         throw ERegistryException("Fehler beim Lesen des Wertes '" + name + "'");
     return int(value);
 }
 
-bool TRegistry::ReadBool(const AnsiString& name)
-{
-    return ReadInteger(name) != 0;
-}
+bool TRegistry::ReadBool(const AnsiString& name) { return ReadInteger(name) != 0; }
 
 AnsiString TRegistry::ReadString(const AnsiString& name)
 {
@@ -117,10 +112,7 @@ void TRegistry::WriteValue(const AnsiString& name, DWORD type, const void* data,
         throw ERegistryException("Fehler beim Schreiben des Wertes '" + name + "'");
 }
 
-void TRegistry::WriteBool(const AnsiString& name, bool value)
-{
-    WriteInteger(name, value ? 1 : 0);
-}
+void TRegistry::WriteBool(const AnsiString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
 void TRegistry::WriteInteger(const AnsiString& name, int value)
 {

@@ -38,8 +38,8 @@ public:
     AnsiString ReadString(const AnsiString& name);
 
     // Raise ERegistryException when the value cannot be written.
-    void WriteBool(const AnsiString& name, bool value);      // REG_DWORD 1 or 0
-    void WriteInteger(const AnsiString& name, int value);    // REG_DWORD
+    void WriteBool(const AnsiString& name, bool value);                      // REG_DWORD 1 or 0
+    void WriteInteger(const AnsiString& name, int value);                    // REG_DWORD
     void WriteString(const AnsiString& name, const AnsiString& value);       // REG_SZ
     void WriteExpandString(const AnsiString& name, const AnsiString& value); // REG_EXPAND_SZ
 

@@ -16,8 +16,9 @@ SetupComponentRegistration::SetupComponentRegistration(SetupComponent component)
 std::vector<SetupComponent> SetupComponents()
 {
     std::vector<SetupComponent> components = Registered();
-    std::stable_sort(components.begin(), components.end(), [](const SetupComponent& a, const SetupComponent& b) {
-        return a.order != b.order ? a.order < b.order : a.name < b.name;
-    });
+    std::stable_sort(components.begin(), components.end(),
+                     [](const SetupComponent& a, const SetupComponent& b) {
+                         return a.order != b.order ? a.order < b.order : a.name < b.name;
+                     });
     return components;
 }

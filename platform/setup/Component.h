@@ -14,9 +14,9 @@
 #include <vector>
 
 struct SetupContext {
-    AnsiString root;          // the machine's root, without a trailing '/'
-    AnsiString windowsFolder; // root + "/windows": what GetWindowsDirectoryA reports
-    AnsiString programFolder; // the folder of tonwick-setup (the built modules), with a trailing '/'
+    AnsiString root;                 // the machine's root, without a trailing '/'
+    AnsiString windowsFolder;        // root + "/windows": what GetWindowsDirectoryA reports
+    AnsiString programFolder;        // the folder of tonwick-setup (the built modules), with a trailing '/'
     std::set<AnsiString> components; // the names of the components this run installs
 
     bool Installs(const AnsiString& name) const { return components.count(name) != 0; }

@@ -29,7 +29,4 @@ SetupLock::SetupLock(const AnsiString& root)
     }
 }
 
-SetupLock::~SetupLock()
-{
-    ::close(fd);
-}
+SetupLock::~SetupLock() { ::close(fd); }

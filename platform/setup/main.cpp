@@ -52,9 +52,7 @@ int main(int argc, char** argv)
     std::set<AnsiString> without;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&]() -> const char* {
-            return i + 1 < argc ? argv[++i] : nullptr;
-        };
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout, components);
             return 0;

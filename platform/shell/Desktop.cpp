@@ -9,8 +9,8 @@
 
 BOOL GetCursorPos(POINT* point)
 {
-    if (!point || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        || !QGuiApplication::primaryScreen())
+    if (!point || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+        !QGuiApplication::primaryScreen())
         return FALSE;
     const QPoint position = QCursor::pos();
     point->x = position.x();

@@ -79,8 +79,7 @@ private:
             Post(WM_LBUTTONDBLCLK);
             Post(WM_LBUTTONUP);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -142,7 +141,6 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data)
             return FALSE;
         icons.erase(found);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

@@ -13,17 +13,17 @@ constexpr int SW_NORMAL = 1;
 constexpr int SW_SHOW = 5;
 
 // Results of ShellExecute at or below 32 are errors; 0 means out of resources (could not start).
-constexpr intptr_t SE_ERR_FNF = 2;         // file not found
-constexpr intptr_t SE_ERR_PNF = 3;         // path (folder) not found
+constexpr intptr_t SE_ERR_FNF = 2; // file not found
+constexpr intptr_t SE_ERR_PNF = 3; // path (folder) not found
 constexpr intptr_t SE_ERR_ACCESSDENIED = 5;
-constexpr intptr_t SE_ERR_NOASSOC = 31;    // no program opens this (or the verb is unknown)
+constexpr intptr_t SE_ERR_NOASSOC = 31; // no program opens this (or the verb is unknown)
 
 // Opens `file` with `verb` ("open"; null means "open"). Our own programs, named "x.exe", are
 // started directly with `params` split into arguments (SplitCommandLine: no shell sees them);
 // other files and addresses go to the desktop's opener. `dir` is the working folder (null or ""
 // for the current one). The result, as intptr_t, is above 32 on success.
-HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* params,
-                        const char* dir, int show);
+HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* params, const char* dir,
+                        int show);
 inline HINSTANCE ShellExecute(HWND owner, const char* verb, const char* file, const char* params,
                               const char* dir, int show)
 {
@@ -43,12 +43,12 @@ constexpr UINT NIF_TIP = 0x00000004;
 // checked.
 struct NOTIFYICONDATAA {
     DWORD cbSize;
-    HWND hWnd;             // with uID, names the icon; receives the callback messages
+    HWND hWnd; // with uID, names the icon; receives the callback messages
     UINT uID;
     UINT uFlags;           // which of the next three fields count
     UINT uCallbackMessage; // posted with wParam = uID, lParam = the mouse message
     HICON hIcon;
-    CHAR szTip[64];        // terminated, or cut at 64 characters
+    CHAR szTip[64]; // terminated, or cut at 64 characters
 };
 typedef NOTIFYICONDATAA* PNOTIFYICONDATAA;
 typedef NOTIFYICONDATAA NOTIFYICONDATA;

@@ -19,15 +19,9 @@ namespace {
 
 constexpr intptr_t Started = 42;
 
-HINSTANCE Result(intptr_t code)
-{
-    return reinterpret_cast<HINSTANCE>(code);
-}
+HINSTANCE Result(intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
-QString Q(const AnsiString& text)
-{
-    return QString::fromStdU16String(AnsiToWide(text));
-}
+QString Q(const AnsiString& text) { return QString::fromStdU16String(AnsiToWide(text)); }
 
 // "http://...", "mailto:..." and the like; a drive letter ("C:\...") is a path.
 bool IsAddress(std::string_view file)
@@ -56,15 +50,11 @@ intptr_t Start(const QString& program, const QStringList& arguments, const QStri
 }
 
 // A missing file is "file not found" when its folder exists, else "path not found".
-intptr_t Missing(const QFileInfo& file)
-{
-    return file.absoluteDir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
-}
+intptr_t Missing(const QFileInfo& file) { return file.absoluteDir().exists() ? SE_ERR_FNF : SE_ERR_PNF; }
 
 } // namespace
 
-HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* params,
-                        const char* dir, int)
+HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* params, const char* dir, int)
 {
     if (verb && *verb && !SameText(verb, "open"))
         return Result(SE_ERR_NOASSOC);

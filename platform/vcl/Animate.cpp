@@ -102,15 +102,9 @@ void TAnimate::SetStopFrame(int frame)
     Restart();
 }
 
-int TAnimate::FrameCount() const
-{
-    return FCommonAVI == QLatin1String("aviCopyFile") ? kCopyFrames : 0;
-}
+int TAnimate::FrameCount() const { return FCommonAVI == QLatin1String("aviCopyFile") ? kCopyFrames : 0; }
 
-int TAnimate::FirstFrame() const
-{
-    return std::clamp(FStartFrame, 1, std::max(1, FrameCount()));
-}
+int TAnimate::FirstFrame() const { return std::clamp(FStartFrame, 1, std::max(1, FrameCount())); }
 
 int TAnimate::LastFrame() const
 {
@@ -134,10 +128,7 @@ void TAnimate::Advance()
     update();
 }
 
-QSize TAnimate::sizeHint() const
-{
-    return FrameCount() ? kCopySize : QSize(0, 0);
-}
+QSize TAnimate::sizeHint() const { return FrameCount() ? kCopySize : QSize(0, 0); }
 
 void TAnimate::paintEvent(QPaintEvent*)
 {

@@ -21,10 +21,7 @@ TApplicationEvents::~TApplicationEvents()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-std::vector<TApplicationEvents*> TApplicationEvents::Instances()
-{
-    return Registered();
-}
+std::vector<TApplicationEvents*> TApplicationEvents::Instances() { return Registered(); }
 
 bool TApplicationEvents::HasExceptionHandler() const
 {

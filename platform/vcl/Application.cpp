@@ -37,7 +37,8 @@ void EndOpenQtLoops()
         if (w && w->isVisible() && w->windowType() == Qt::Popup)
             w->close();
     for (const QPointer<QWidget>& w : windows)
-        if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible() && dialog->isModal())
+        if (auto* dialog = qobject_cast<QDialog*>(w.data());
+            dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
 }
 } // namespace
@@ -62,10 +63,7 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::AddInitProc(std::function<void()> proc)
-{
-    FInitProcs.push_back(std::move(proc));
-}
+void TApplication::AddInitProc(std::function<void()> proc) { FInitProcs.push_back(std::move(proc)); }
 
 void TApplication::Initialize()
 {
@@ -100,10 +98,7 @@ void TApplication::Run()
         loop.exec();
 }
 
-void TApplication::ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TApplication::Terminate()
 {
@@ -160,7 +155,8 @@ void TApplication::Idle()
     }
     FInIdle = false;
     if (!done) // raise it again before the loop waits
-        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(QObject* Sender)

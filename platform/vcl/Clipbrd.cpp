@@ -5,10 +5,7 @@
 
 #include <QClipboard>
 
-bool TClipboard::HasFormat(WORD Format) const
-{
-    return IsClipboardFormatAvailable(Format);
-}
+bool TClipboard::HasFormat(WORD Format) const { return IsClipboardFormatAvailable(Format); }
 
 AnsiString TClipboard::AsText() const
 {

@@ -34,10 +34,7 @@ void TRichEditStrings::LoadFromFile(const AnsiString& FileName)
         FEdit->TextLoaded(PlainTextOf(bytes));
 }
 
-void TRichEditStrings::Changed()
-{
-    FEdit->FText = TStrings::Text();
-}
+void TRichEditStrings::Changed() { FEdit->FText = TStrings::Text(); }
 
 void TRichEditStrings::Refresh(const AnsiString& text)
 {
@@ -58,10 +55,7 @@ TRichEdit::TRichEdit(TComponent* AOwner)
 {
 }
 
-TRichEdit::~TRichEdit()
-{
-    delete Lines;
-}
+TRichEdit::~TRichEdit() { delete Lines; }
 
 void TRichEdit::SetParent(QWidget* parent)
 {

@@ -9,10 +9,7 @@ TNonVisualComponent::TNonVisualComponent(QWidget* parent) : QWidget(parent)
     setFixedSize(0, 0);
 }
 
-AnsiString TNonVisualComponent::Name() const
-{
-    return objectName().toStdString();
-}
+AnsiString TNonVisualComponent::Name() const { return objectName().toStdString(); }
 
 static AnsiString NameOf(const QObject* object)
 {
@@ -20,8 +17,7 @@ static AnsiString NameOf(const QObject* object)
     return name.isEmpty() ? AnsiString(object->metaObject()->className()) : name.toStdString();
 }
 
-void BindHandler(QObject* component, const char* eventName, QObject* target,
-                 const AnsiString& handlerName)
+void BindHandler(QObject* component, const char* eventName, QObject* target, const AnsiString& handlerName)
 {
     const QMetaObject* source = component->metaObject();
     QMetaMethod signal;
@@ -44,8 +40,8 @@ void BindHandler(QObject* component, const char* eventName, QObject* target,
         }
     }
     throw Exception("Ereignisbehandlung " + handlerName + "(" +
-                    signal.parameterTypes().join(',').toStdString() + ") für " + NameOf(component) +
-                    "." + eventName + " fehlt in " + target->metaObject()->className());
+                    signal.parameterTypes().join(',').toStdString() + ") für " + NameOf(component) + "." +
+                    eventName + " fehlt in " + target->metaObject()->className());
 }
 
 static void BindProperties(QObject* object, QObject* target)

@@ -36,8 +36,7 @@ public:
 // `handlerName` of `target` with the same parameter list, as a direct connection. Raises an
 // Exception naming the handler when the target has no such method, and one naming the event when
 // the component has no such signal.
-void BindHandler(QObject* component, const char* eventName, QObject* target,
-                 const AnsiString& handlerName);
+void BindHandler(QObject* component, const char* eventName, QObject* target, const AnsiString& handlerName);
 
 // Binds every dynamic property named On... of `root` and of all objects below it to the method of
 // `target` that the property's value names (see BindHandler).

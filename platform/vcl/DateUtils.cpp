@@ -35,10 +35,7 @@ const int64_t MaxDay = DaysFromCivil(9999, 12, 31) - Epoch;
 
 } // namespace
 
-bool IsLeapYear(int Year)
-{
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
+bool IsLeapYear(int Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
 
 int DaysInMonth(int Year, int Month)
 {

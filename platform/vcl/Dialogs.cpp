@@ -47,56 +47,33 @@ const TBoxButton ignoreButton{QMessageBox::Ignore, "&Ignorieren", IDIGNORE};
 QMessageBox::Icon IconOfFlags(UINT flags)
 {
     switch (flags & 0xF0) {
-    case MB_ICONERROR:
-        return QMessageBox::Critical;
-    case MB_ICONQUESTION:
-        return QMessageBox::Question;
-    case MB_ICONWARNING:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
     }
 }
 
-AnsiString ApplicationTitle()
-{
-    return Application ? Application->Title : AnsiString();
-}
+AnsiString ApplicationTitle() { return Application ? Application->Title : AnsiString(); }
 } // namespace
 
 int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, UINT Flags)
 {
     std::vector<TBoxButton> buttons;
     switch (Flags & 0x0F) {
-    case MB_OKCANCEL:
-        buttons = {okButton, cancelButton};
-        break;
-    case MB_ABORTRETRYIGNORE:
-        buttons = {abortButton, retryButton, ignoreButton};
-        break;
-    case MB_YESNOCANCEL:
-        buttons = {yesButton, noButton, cancelButton};
-        break;
-    case MB_YESNO:
-        buttons = {yesButton, noButton};
-        break;
-    case MB_RETRYCANCEL:
-        buttons = {retryButton, cancelButton};
-        break;
-    default:
-        buttons = {okButton};
-        break;
+    case MB_OKCANCEL: buttons = {okButton, cancelButton}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {abortButton, retryButton, ignoreButton}; break;
+    case MB_YESNOCANCEL: buttons = {yesButton, noButton, cancelButton}; break;
+    case MB_YESNO: buttons = {yesButton, noButton}; break;
+    case MB_RETRYCANCEL: buttons = {retryButton, cancelButton}; break;
+    default: buttons = {okButton}; break;
     }
     const int closed = buttons.size() == 1 ? buttons.front().Result : IDCANCEL;
     return RunBox(IconOfFlags(Flags), Caption, Text, buttons, closed);
 }
 
-void TApplication::ShowException(const Exception& E)
-{
-    MessageBox(E.Message, Title, MB_OK | MB_ICONERROR);
-}
+void TApplication::ShowException(const Exception& E) { MessageBox(E.Message, Title, MB_OK | MB_ICONERROR); }
 
 int MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int)
 {

@@ -17,6 +17,7 @@ void LoadFontAliases()
     const QByteArray xml = file.readAll();
     // The process's configuration, loaded from the system's files first if that has not happened.
     FcConfig* config = FcConfigGetCurrent();
-    if (!config || !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue))
+    if (!config ||
+        !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue))
         TW_WARN(vcl, "Schriftzuordnung nicht geladen: %s", qPrintable(file.fileName()));
 }

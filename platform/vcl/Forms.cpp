@@ -29,10 +29,7 @@ TForm* FindControl(HWND hwnd)
     return it == Handles().end() ? nullptr : it->second;
 }
 
-BOOL IsWindow(HWND hwnd)
-{
-    return hwnd && FindControl(hwnd) ? TRUE : FALSE;
-}
+BOOL IsWindow(HWND hwnd) { return hwnd && FindControl(hwnd) ? TRUE : FALSE; }
 
 TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner)
 {
@@ -93,8 +90,7 @@ void TForm::PlaceOnFirstShow()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || (position != "poScreenCenter" && position != "poDesktopCenter"))
         return;
-    const QRect area = position == "poScreenCenter" ? screen->availableGeometry()
-                                                    : screen->virtualGeometry();
+    const QRect area = position == "poScreenCenter" ? screen->availableGeometry() : screen->virtualGeometry();
     move(area.center() - rect().center());
 }
 
@@ -116,25 +112,13 @@ void TForm::Show()
     raise();
 }
 
-void TForm::Hide()
-{
-    hide();
-}
+void TForm::Hide() { hide(); }
 
-void TForm::SetVisible(bool visible)
-{
-    visible ? Show() : Hide();
-}
+void TForm::SetVisible(bool visible) { visible ? Show() : Hide(); }
 
-AnsiString TForm::Caption() const
-{
-    return windowTitle().toStdString();
-}
+AnsiString TForm::Caption() const { return windowTitle().toStdString(); }
 
-void TForm::SetCaption(const AnsiString& caption)
-{
-    setWindowTitle(QString::fromStdString(caption));
-}
+void TForm::SetCaption(const AnsiString& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 void TForm::Release()
 {
@@ -167,17 +151,10 @@ void TForm::Close()
         return;
     }
     switch (action) {
-    case caHide:
-        Hide();
-        break;
-    case caMinimize:
-        showMinimized();
-        break;
-    case caFree:
-        Release();
-        break;
-    case caNone:
-        break;
+    case caHide: Hide(); break;
+    case caMinimize: showMinimized(); break;
+    case caFree: Release(); break;
+    case caNone: break;
     }
 }
 
@@ -228,12 +205,6 @@ TModalResult TForm::ShowModal()
     }
 }
 
-void TForm::WndProc(TMessage& Message)
-{
-    Dispatch(Message);
-}
+void TForm::WndProc(TMessage& Message) { Dispatch(Message); }
 
-void TForm::Dispatch(TMessage& Message)
-{
-    Message.Result = 0;
-}
+void TForm::Dispatch(TMessage& Message) { Message.Result = 0; }

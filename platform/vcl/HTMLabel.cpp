@@ -2,10 +2,7 @@
 
 #include <QRegularExpression>
 
-void THTMLStrings::Changed()
-{
-    FLabel->Render();
-}
+void THTMLStrings::Changed() { FLabel->Render(); }
 
 THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent), HTMLText(new THTMLStrings(this))
 {
@@ -22,20 +19,11 @@ THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent), HTMLText(new THTMLString
     });
 }
 
-THTMLabel::~THTMLabel()
-{
-    delete HTMLText;
-}
+THTMLabel::~THTMLabel() { delete HTMLText; }
 
-QString THTMLabel::HTMLTextString() const
-{
-    return QString::fromStdString(HTMLText->Text());
-}
+QString THTMLabel::HTMLTextString() const { return QString::fromStdString(HTMLText->Text()); }
 
-void THTMLabel::SetHTMLTextString(const QString& text)
-{
-    HTMLText->SetText(text.toStdString());
-}
+void THTMLabel::SetHTMLTextString(const QString& text) { HTMLText->SetText(text.toStdString()); }
 
 void THTMLabel::SetAutoSizing(bool on)
 {
@@ -64,10 +52,7 @@ void THTMLabel::SetURLColor(const QVariant& color)
     Render();
 }
 
-void THTMLabel::ClickAnchor(const std::string& href)
-{
-    emit linkActivated(QString::fromStdString(href));
-}
+void THTMLabel::ClickAnchor(const std::string& href) { emit linkActivated(QString::fromStdString(href)); }
 
 QString THTMLabel::RenderedHtml() const
 {

@@ -7,10 +7,7 @@
 
 #include <algorithm>
 
-TLayeredForm::TLayeredForm(QWidget* parent) : TNonVisualComponent(parent)
-{
-    Apply();
-}
+TLayeredForm::TLayeredForm(QWidget* parent) : TNonVisualComponent(parent) { Apply(); }
 
 void TLayeredForm::SetAlpha(int alpha)
 {
@@ -18,10 +15,7 @@ void TLayeredForm::SetAlpha(int alpha)
     Apply();
 }
 
-void TLayeredForm::SetColorKey(const QVariant& color)
-{
-    FColorKey = VariantToColor(color);
-}
+void TLayeredForm::SetColorKey(const QVariant& color) { FColorKey = VariantToColor(color); }
 
 void TLayeredForm::SetLayerType(const QString& type)
 {

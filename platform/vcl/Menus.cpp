@@ -6,20 +6,11 @@
 
 TMenuItem::TMenuItem(QWidget* parent) : TNonVisualComponent(parent) {}
 
-AnsiString TMenuItem::Caption() const
-{
-    return FCaption.toStdString();
-}
+AnsiString TMenuItem::Caption() const { return FCaption.toStdString(); }
 
-void TMenuItem::SetCaption(const AnsiString& caption)
-{
-    FCaption = QString::fromStdString(caption);
-}
+void TMenuItem::SetCaption(const AnsiString& caption) { FCaption = QString::fromStdString(caption); }
 
-void TMenuItem::Click()
-{
-    emit OnClick(this);
-}
+void TMenuItem::Click() { emit OnClick(this); }
 
 TPopupMenu::TPopupMenu(QWidget* parent) : TNonVisualComponent(parent) {}
 
@@ -37,10 +28,7 @@ TMenuItem* TPopupMenu::Items(int index) const
 }
 
 namespace {
-bool ApplicationEnded()
-{
-    return Application && Application->Terminated();
-}
+bool ApplicationEnded() { return Application && Application->Terminated(); }
 } // namespace
 
 void TPopupMenu::Popup(int X, int Y)

@@ -48,8 +48,7 @@ TMessageQueue* Queue()
 DWORD TickCount()
 {
     using namespace std::chrono;
-    return static_cast<DWORD>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -82,7 +81,4 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return message.Result;
 }
 
-void PostQuitMessage(int)
-{
-    Post(nullptr, WM_QUIT, 0, 0);
-}
+void PostQuitMessage(int) { Post(nullptr, WM_QUIT, 0, 0); }

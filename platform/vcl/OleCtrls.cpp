@@ -27,8 +27,8 @@ public:
         return E_NOTIMPL;
     }
     STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    STDMETHOD(Invoke)(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                      UINT*) override
+    STDMETHOD(Invoke)
+    (DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         if (result)
             VariantInit(result);
@@ -96,12 +96,14 @@ AnsiString TOleControl::MemberName(DISPID id) const
     return "DISPID " + std::to_string(id);
 }
 
-HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result, AnsiString& error)
+HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+                          AnsiString& error)
 {
     // Invoke takes the arguments last first.
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                      static_cast<UINT>(reversed.size()), 0};
     if (flags & DISPATCH_PROPERTYPUT) {
         params.rgdispidNamedArgs = &named;
         params.cNamedArgs = 1;
@@ -112,7 +114,8 @@ HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARI
     HRESULT hr = FDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
     if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn)
         info.pfnDeferredFillIn(&info);
-    BstrHolder source = BstrHolder::Attach(info.bstrSource), description = BstrHolder::Attach(info.bstrDescription),
+    BstrHolder source = BstrHolder::Attach(info.bstrSource),
+               description = BstrHolder::Attach(info.bstrDescription),
                helpFile = BstrHolder::Attach(info.bstrHelpFile);
     if (hr == DISP_E_EXCEPTION) {
         error = description.ToString();
@@ -150,10 +153,7 @@ void TOleControl::SetProp(DISPID id, const VARIANT& value)
         RaiseCallError(id, "setzen", hr, error);
 }
 
-int TOleControl::GetIntegerProp(DISPID id)
-{
-    return GetPropAs(id, VT_I4)->lVal;
-}
+int TOleControl::GetIntegerProp(DISPID id) { return GetPropAs(id, VT_I4)->lVal; }
 
 void TOleControl::SetIntegerProp(DISPID id, int value)
 {
@@ -164,10 +164,7 @@ void TOleControl::SetIntegerProp(DISPID id, int value)
     SetProp(id, v);
 }
 
-SHORT TOleControl::GetSmallintProp(DISPID id)
-{
-    return GetPropAs(id, VT_I2)->iVal;
-}
+SHORT TOleControl::GetSmallintProp(DISPID id) { return GetPropAs(id, VT_I2)->iVal; }
 
 void TOleControl::SetSmallintProp(DISPID id, SHORT value)
 {

@@ -57,7 +57,8 @@ private:
     // Reads a property converted to `type`; writes one.
     VariantHolder GetPropAs(DISPID id, VARTYPE type);
     void SetProp(DISPID id, const VARIANT& value);
-    [[noreturn]] void RaiseCallError(DISPID id, const char* action, HRESULT hr, const AnsiString& description);
+    [[noreturn]] void RaiseCallError(DISPID id, const char* action, HRESULT hr,
+                                     const AnsiString& description);
 
     AnsiString FClassName;
     ComPtr<IDispatch> FDispatch;

@@ -178,8 +178,7 @@ HICON LoadIconA(HINSTANCE instance, const char* nameOrIntResource)
     return LoadIcon(instance, nameOrIntResource);
 }
 
-HANDLE LoadImageA(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy,
-                  UINT flags)
+HANDLE LoadImageA(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy, UINT flags)
 {
     if (type != IMAGE_ICON)
         return nullptr;
@@ -195,8 +194,7 @@ HANDLE LoadImageA(HINSTANCE instance, const char* nameOrIntResource, UINT type, 
     return LoadIconSized(instance, nameOrIntResource, want, (flags & LR_SHARED) != 0);
 }
 
-HANDLE LoadImage(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy,
-                 UINT flags)
+HANDLE LoadImage(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy, UINT flags)
 {
     return LoadImageA(instance, nameOrIntResource, type, cx, cy, flags);
 }
@@ -212,8 +210,7 @@ BOOL DestroyIcon(HICON icon)
     return TRUE;
 }
 
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT /*step*/, HBRUSH /*brush*/,
-                UINT flags)
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT /*step*/, HBRUSH /*brush*/, UINT flags)
 {
     QPainter* p = PainterOf(dc);
     if (!p || !IsIcon(icon))
@@ -227,29 +224,14 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT /*step*/,
     return TRUE;
 }
 
-QIcon IconToQIcon(HICON icon)
-{
-    return IsIcon(icon) ? icon->family : QIcon();
-}
+QIcon IconToQIcon(HICON icon) { return IsIcon(icon) ? icon->family : QIcon(); }
 
-QSize IconSize(HICON icon)
-{
-    return IsIcon(icon) ? icon->image.size() : QSize();
-}
+QSize IconSize(HICON icon) { return IsIcon(icon) ? icon->image.size() : QSize(); }
 
-TPainterDC::TPainterDC(QPainter& painter) : FDC(new HDC__{&painter})
-{
-    Table().dcs.insert(FDC.get());
-}
+TPainterDC::TPainterDC(QPainter& painter) : FDC(new HDC__{&painter}) { Table().dcs.insert(FDC.get()); }
 
-TPainterDC::~TPainterDC()
-{
-    Table().dcs.erase(FDC.get());
-}
+TPainterDC::~TPainterDC() { Table().dcs.erase(FDC.get()); }
 
 HDC TPainterDC::Handle() const { return FDC.get(); }
 
-QPainter* PainterOf(HDC dc)
-{
-    return dc && Table().dcs.count(dc) ? dc->painter : nullptr;
-}
+QPainter* PainterOf(HDC dc) { return dc && Table().dcs.count(dc) ? dc->painter : nullptr; }

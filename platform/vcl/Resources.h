@@ -87,10 +87,8 @@ HICON LoadIconA(HINSTANCE instance, const char* nameOrIntResource);
 // that size or else the nearest one scaled. LR_SHARED hands out one handle per icon and size that
 // is never destroyed; otherwise every call loads a handle of its own for DestroyIcon.
 // Only IMAGE_ICON is supported; anything else and unknown names give null.
-HANDLE LoadImageA(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy,
-                  UINT flags);
-HANDLE LoadImage(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy,
-                 UINT flags);
+HANDLE LoadImageA(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy, UINT flags);
+HANDLE LoadImage(HINSTANCE instance, const char* nameOrIntResource, UINT type, int cx, int cy, UINT flags);
 
 // Releases a loaded icon. TRUE for a loaded or shared icon (a shared one stays), FALSE for a
 // handle that is no icon or was already released.
@@ -98,8 +96,7 @@ BOOL DestroyIcon(HICON icon);
 
 // Draws the icon at (x, y), scaled to cx x cy (0: the icon's own size, or 32 with DI_DEFAULTSIZE).
 // The step and the flicker-free brush are not used. FALSE for an unknown icon or context.
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH brush,
-                UINT flags);
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH brush, UINT flags);
 
 // The Qt side of an icon handle (null for an unknown handle): the loaded image first, then the
 // other sizes of the same icon; and the size it was loaded at.

@@ -53,42 +53,78 @@ struct ControlWord {
 // \listtext, whose text (a list item's number) is shown as part of the document. \pntext is the
 // same number for readers that do not know the \pn numbering it stands beside.
 constexpr ControlWord kWords[] = {
-    {"aftncn", Action::Destination},      {"aftnsep", Action::Destination},
-    {"aftnsepc", Action::Destination},    {"annotation", Action::Destination},
-    {"ansi", Action::Ansi},               {"ansicpg", Action::CodePage},
-    {"atnauthor", Action::Destination},   {"atnid", Action::Destination},
-    {"bin", Action::Binary},              {"bullet", Action::Char, 0x2022},
-    {"cell", Action::Cell},               {"colortbl", Action::Destination},
-    {"comment", Action::Destination},     {"emdash", Action::Char, 0x2014},
-    {"emspace", Action::Char, 0x2003},    {"endash", Action::Char, 0x2013},
-    {"enspace", Action::Char, 0x2002},    {"filetbl", Action::Destination},
-    {"fldinst", Action::Destination},     {"fonttbl", Action::Destination},
-    {"footer", Action::Destination},      {"footerf", Action::Destination},
-    {"footerl", Action::Destination},     {"footerr", Action::Destination},
-    {"footnote", Action::Destination},    {"ftncn", Action::Destination},
-    {"ftnsep", Action::Destination},      {"ftnsepc", Action::Destination},
-    {"header", Action::Destination},      {"headerf", Action::Destination},
-    {"headerl", Action::Destination},     {"headerr", Action::Destination},
-    {"info", Action::Destination},        {"ldblquote", Action::Char, 0x201C},
-    {"line", Action::LineEnd},            {"listoverridetable", Action::Destination},
-    {"listtable", Action::Destination},   {"lquote", Action::Char, 0x2018},
-    {"nestcell", Action::Cell},           {"nestrow", Action::Row},
-    {"nonesttables", Action::Destination}, {"nonshppict", Action::Destination},
-    {"object", Action::UntilResult},      {"page", Action::LineEnd},
-    {"par", Action::LineEnd},             {"pc", Action::Pc},
-    {"pca", Action::Pca},                 {"pict", Action::Destination},
-    {"pn", Action::Destination},          {"pntext", Action::Destination},
-    {"pntxta", Action::Destination},      {"pntxtb", Action::Destination},
-    {"qmspace", Action::Char, 0x2005},    {"rdblquote", Action::Char, 0x201D},
-    {"result", Action::Result},           {"revtbl", Action::Destination},
-    {"row", Action::Row},                 {"rquote", Action::Char, 0x2019},
-    {"rsidtbl", Action::Destination},     {"rxe", Action::Destination},
-    {"sect", Action::LineEnd},            {"stylesheet", Action::Destination},
-    {"tab", Action::Char, '\t'},          {"tc", Action::Destination},
-    {"template", Action::Destination},    {"txe", Action::Destination},
-    {"u", Action::Unicode},               {"uc", Action::Fallback},
-    {"ud", Action::Result},               {"upr", Action::UntilResult},
-    {"xe", Action::Destination},          {"zwj", Action::Char, 0x200D},
+    {"aftncn", Action::Destination},
+    {"aftnsep", Action::Destination},
+    {"aftnsepc", Action::Destination},
+    {"annotation", Action::Destination},
+    {"ansi", Action::Ansi},
+    {"ansicpg", Action::CodePage},
+    {"atnauthor", Action::Destination},
+    {"atnid", Action::Destination},
+    {"bin", Action::Binary},
+    {"bullet", Action::Char, 0x2022},
+    {"cell", Action::Cell},
+    {"colortbl", Action::Destination},
+    {"comment", Action::Destination},
+    {"emdash", Action::Char, 0x2014},
+    {"emspace", Action::Char, 0x2003},
+    {"endash", Action::Char, 0x2013},
+    {"enspace", Action::Char, 0x2002},
+    {"filetbl", Action::Destination},
+    {"fldinst", Action::Destination},
+    {"fonttbl", Action::Destination},
+    {"footer", Action::Destination},
+    {"footerf", Action::Destination},
+    {"footerl", Action::Destination},
+    {"footerr", Action::Destination},
+    {"footnote", Action::Destination},
+    {"ftncn", Action::Destination},
+    {"ftnsep", Action::Destination},
+    {"ftnsepc", Action::Destination},
+    {"header", Action::Destination},
+    {"headerf", Action::Destination},
+    {"headerl", Action::Destination},
+    {"headerr", Action::Destination},
+    {"info", Action::Destination},
+    {"ldblquote", Action::Char, 0x201C},
+    {"line", Action::LineEnd},
+    {"listoverridetable", Action::Destination},
+    {"listtable", Action::Destination},
+    {"lquote", Action::Char, 0x2018},
+    {"nestcell", Action::Cell},
+    {"nestrow", Action::Row},
+    {"nonesttables", Action::Destination},
+    {"nonshppict", Action::Destination},
+    {"object", Action::UntilResult},
+    {"page", Action::LineEnd},
+    {"par", Action::LineEnd},
+    {"pc", Action::Pc},
+    {"pca", Action::Pca},
+    {"pict", Action::Destination},
+    {"pn", Action::Destination},
+    {"pntext", Action::Destination},
+    {"pntxta", Action::Destination},
+    {"pntxtb", Action::Destination},
+    {"qmspace", Action::Char, 0x2005},
+    {"rdblquote", Action::Char, 0x201D},
+    {"result", Action::Result},
+    {"revtbl", Action::Destination},
+    {"row", Action::Row},
+    {"rquote", Action::Char, 0x2019},
+    {"rsidtbl", Action::Destination},
+    {"rxe", Action::Destination},
+    {"sect", Action::LineEnd},
+    {"stylesheet", Action::Destination},
+    {"tab", Action::Char, '\t'},
+    {"tc", Action::Destination},
+    {"template", Action::Destination},
+    {"txe", Action::Destination},
+    {"u", Action::Unicode},
+    {"uc", Action::Fallback},
+    {"ud", Action::Result},
+    {"upr", Action::UntilResult},
+    {"xe", Action::Destination},
+    {"zwj", Action::Char, 0x200D},
     {"zwnj", Action::Char, 0x200C},
 };
 
@@ -97,8 +133,8 @@ static_assert(std::is_sorted(std::begin(kWords), std::end(kWords), ByName));
 
 const ControlWord* FindWord(std::string_view name)
 {
-    const ControlWord* it = std::lower_bound(std::begin(kWords), std::end(kWords),
-                                             ControlWord{name, Action::Char}, ByName);
+    const ControlWord* it =
+        std::lower_bound(std::begin(kWords), std::end(kWords), ControlWord{name, Action::Char}, ByName);
     return it != std::end(kWords) && it->name == name ? it : nullptr;
 }
 
@@ -157,9 +193,7 @@ public:
                 else
                     Backslash();
                 break;
-            case kIgnored:
-                ++FPos;
-                break;
+            case kIgnored: ++FPos; break;
             default:
                 if (Skipping())
                     PassOver();
@@ -233,11 +267,8 @@ private:
                 Char('\t');
                 ++FPos;
                 break;
-            case kIgnored:
-                ++FPos;
-                break;
-            default:
-                return;
+            case kIgnored: ++FPos; break;
+            default: return;
             }
         }
     }
@@ -286,8 +317,7 @@ private:
             return;
         }
         if (Skipping()) {
-            if (word && word->action == Action::Result && FOverflow == 0 &&
-                FState.skip == Skip::UntilResult)
+            if (word && word->action == Action::Result && FOverflow == 0 && FState.skip == Skip::UntilResult)
                 FState.skip = Skip::None;
             return;
         }
@@ -302,18 +332,10 @@ private:
         if (!word)
             return;
         switch (word->action) {
-        case Action::Destination:
-            FState.skip = Skip::All;
-            break;
-        case Action::UntilResult:
-            FState.skip = Skip::UntilResult;
-            break;
-        case Action::Char:
-            Char(word->ch);
-            break;
-        case Action::LineEnd:
-            LineEnd();
-            break;
+        case Action::Destination: FState.skip = Skip::All; break;
+        case Action::UntilResult: FState.skip = Skip::UntilResult; break;
+        case Action::Char: Char(word->ch); break;
+        case Action::LineEnd: LineEnd(); break;
         case Action::Cell:
             Flush();
             FOut.push_back('\t');
@@ -329,25 +351,16 @@ private:
             if (hasParam)
                 Unicode(param);
             break;
-        case Action::Fallback:
-            FState.uc = hasParam ? int(std::clamp<int64_t>(param, 0, 0xFFFF)) : 1;
-            break;
+        case Action::Fallback: FState.uc = hasParam ? int(std::clamp<int64_t>(param, 0, 0xFFFF)) : 1; break;
         case Action::CodePage:
             if (hasParam)
                 SetCodePage(int(std::clamp<int64_t>(param, 0, 0xFFFF)));
             break;
-        case Action::Ansi:
-            SetCodePage(1252);
-            break;
-        case Action::Pc:
-            SetCodePage(437);
-            break;
-        case Action::Pca:
-            SetCodePage(850);
-            break;
+        case Action::Ansi: SetCodePage(1252); break;
+        case Action::Pc: SetCodePage(437); break;
+        case Action::Pca: SetCodePage(850); break;
         case Action::Result:
-        case Action::Binary:
-            break;
+        case Action::Binary: break;
         }
     }
 
@@ -375,20 +388,12 @@ private:
                 Byte(static_cast<unsigned char>(hex));
             break;
         case '\r':
-        case '\n':
-            LineEnd();
-            break;
-        case '~':
-            Char(0x00A0);
-            break;
-        case '_':
-            Char(0x2011);
-            break;
+        case '\n': LineEnd(); break;
+        case '~': Char(0x00A0); break;
+        case '_': Char(0x2011); break;
         case '{':
         case '}':
-        case '\\':
-            Char(static_cast<unsigned char>(c));
-            break;
+        case '\\': Char(static_cast<unsigned char>(c)); break;
         default: // \- optional hyphen, \| \: index marks, \* handled above
             break;
         }
@@ -473,12 +478,6 @@ private:
 
 } // namespace
 
-bool IsRichText(std::string_view data)
-{
-    return data.substr(0, 5) == "{\\rtf";
-}
+bool IsRichText(std::string_view data) { return data.substr(0, 5) == "{\\rtf"; }
 
-AnsiString RtfToText(std::string_view rtf)
-{
-    return RtfReader(rtf).Read();
-}
+AnsiString RtfToText(std::string_view rtf) { return RtfReader(rtf).Read(); }

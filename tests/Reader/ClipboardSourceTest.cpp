@@ -12,8 +12,8 @@
 
 namespace {
 
-const std::string German =
-    "Die Zwischenablage sollte vorgelesen werden, ich habe aber leider keinen Text in der Zwischenablage gefunden.";
+const std::string German = "Die Zwischenablage sollte vorgelesen werden, ich habe aber leider keinen Text in "
+                           "der Zwischenablage gefunden.";
 const std::string English = "Ooops, there are no Text in the Clipboard";
 
 enum class Holds { Nothing, Picture, Text };
@@ -22,18 +22,14 @@ void PutOnClipboard(Holds holds, const std::string& text = "")
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     switch (holds) {
-    case Holds::Nothing:
-        clipboard->clear();
-        break;
+    case Holds::Nothing: clipboard->clear(); break;
     case Holds::Picture: {
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::red);
         clipboard->setImage(picture);
         break;
     }
-    case Holds::Text:
-        clipboard->setText(QString::fromStdString(text));
-        break;
+    case Holds::Text: clipboard->setText(QString::fromStdString(text)); break;
     }
 }
 
@@ -63,8 +59,18 @@ TEST_F(ClipboardSourceTest, TextIsReadAndEmptyTextGivesTheMessageInTheConfigured
         {"empty text", Holds::Text, "", false, true, {German}},
         {"empty text, English", Holds::Text, "", true, true, {English}},
         {"text", Holds::Text, "Guten Morgen.", false, true, {"Guten Morgen."}},
-        {"text with umlauts, English", Holds::Text, "Grüße aus Köln – 5 €", true, true, {"Grüße aus Köln – 5 €"}},
-        {"text up to its zero character", Holds::Text, std::string("Bis hier\0weiter", 15), false, true, {"Bis hier"}},
+        {"text with umlauts, English",
+         Holds::Text,
+         "Grüße aus Köln – 5 €",
+         true,
+         true,
+         {"Grüße aus Köln – 5 €"}},
+        {"text up to its zero character",
+         Holds::Text,
+         std::string("Bis hier\0weiter", 15),
+         false,
+         true,
+         {"Bis hier"}},
     };
     TReaderForm& form = CreateMainForm();
     ModalAnswerer answerer("Ok", 50);

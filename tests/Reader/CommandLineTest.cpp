@@ -105,8 +105,7 @@ TEST_P(CommandLineTest, ChoosesTheSourceAndChecksTheFile)
     frmWarten = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(Cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, ::testing::ValuesIn(Cases), CaseName());
 
 struct ConfigurationCase {
     const char* name;

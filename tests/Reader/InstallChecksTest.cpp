@@ -21,19 +21,16 @@ const std::string CharactersWindow = "mindestens eine Figur muß installiert sei
 struct MissingCase {
     const char* name;
     std::vector<std::string> without;
-    bool runTimeElsewhere;              // the control registered, its run-time file not in place
+    bool runTimeElsewhere; // the control registered, its run-time file not in place
     bool noAgent;
-    std::vector<std::string> shown;     // error windows, in order
-    std::vector<std::string> answered;  // the ones that waited for "Ok"
-    bool fails;                         // the engine check cannot create its control
-    bool closed;                        // the main form was closed
-    bool controlKept;                   // the reading's speech control exists afterwards
+    std::vector<std::string> shown;    // error windows, in order
+    std::vector<std::string> answered; // the ones that waited for "Ok"
+    bool fails;                        // the engine check cannot create its control
+    bool closed;                       // the main form was closed
+    bool controlKept;                  // the reading's speech control exists afterwards
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 // Only the first error window waits: its close of the main form ends the program, and every
 // later window of the same loading closes as soon as it opens. A control that cannot be created
@@ -43,7 +40,15 @@ const MissingCase MissingCases[] = {
     {"SapiMissing", {"sapi"}, false, true, {SapiWindow}, {SapiWindow}, true, true, false},
     {"ControlNotRegistered", {"directss"}, false, true, {}, {}, true, false, false},
     {"VoicesMissing", {"voices"}, false, true, {TtsWindow}, {TtsWindow}, false, true, true},
-    {"RunTimeMissingAndNoVoices", {"voices"}, true, true, {SapiWindow, TtsWindow}, {SapiWindow}, false, true, true},
+    {"RunTimeMissingAndNoVoices",
+     {"voices"},
+     true,
+     true,
+     {SapiWindow, TtsWindow},
+     {SapiWindow},
+     false,
+     true,
+     true},
     {"CharacterRoad", {}, false, false, {AgentWindow, CharactersWindow}, {AgentWindow}, false, true, false},
 };
 
@@ -51,7 +56,8 @@ const MissingCase MissingCases[] = {
 void MoveRunTimeAway(const std::string& root)
 {
     const std::string elsewhere = root + "/elsewhere.dll";
-    ASSERT_TRUE(QFile::rename(QString::fromStdString(root + "/windows/speech/xvoice.dll"), QString::fromStdString(elsewhere)));
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(root + "/windows/speech/xvoice.dll"),
+                              QString::fromStdString(elsewhere)));
     TRegistry registry;
     registry.RootKey = HKEY_CLASSES_ROOT;
     ASSERT_TRUE(registry.OpenKey("CLSID\\{EEE78591-FE22-11D0-8BEF-0060081841DE}\\InprocServer32", false));
@@ -94,14 +100,14 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
         EXPECT_EQ(form.Buffer, text);
     }
     if (!c.noAgent) {
-        EXPECT_NE(DebugLog().find("Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos)
+        EXPECT_NE(DebugLog().find("Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"),
+                  std::string::npos)
             << DebugLog();
         EXPECT_EQ(form.Buffer, "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases), CaseName());
 
 class FileChecksTest : public ReaderMachineTest {
 protected:
@@ -136,14 +142,12 @@ TEST_F(FileChecksTest, CharactersCountFilesAndFoldersMatchingTheMask)
         std::vector<std::string> entries;
         bool installed;
     } cases[] = {
-        {{"merlin.acs"}, true},
-        {{"x.acd/"}, true},
-        {{"readme.txt"}, false},
-        {{}, false}, // no folder at all
+        {{"merlin.acs"}, true}, {{"x.acd/"}, true}, {{"readme.txt"}, false}, {{}, false}, // no folder at all
     };
     for (const auto& c : cases) {
         Characters(c.entries);
-        EXPECT_EQ(form.CharactersInstalled(), c.installed) << (c.entries.empty() ? "no folder" : c.entries[0]);
+        EXPECT_EQ(form.CharactersInstalled(), c.installed)
+            << (c.entries.empty() ? "no folder" : c.entries[0]);
     }
 }
 

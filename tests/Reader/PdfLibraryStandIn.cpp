@@ -10,10 +10,7 @@
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 #ifdef WITHOUT_PARSEPDF
-STANDIN_EXPORT int32_t parsepdf(const char*, const char*)
-{
-    return 0;
-}
+STANDIN_EXPORT int32_t parsepdf(const char*, const char*) { return 0; }
 #else
 STANDIN_EXPORT int32_t ParsePDF(const char* pdf, const char* txt)
 {

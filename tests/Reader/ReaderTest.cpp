@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 
-
 void ReaderMachineTest::SetUp()
 {
     static bool resources = (EnsureApplication(), RegisterReaderResources(), true);
@@ -59,7 +58,8 @@ void ReaderRunTest::Configure(const std::vector<StoredValue>& values)
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
     for (const StoredValue& v : values)
-        RegSetValueExA(key, v.name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&v.value), sizeof v.value);
+        RegSetValueExA(key, v.name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&v.value),
+                       sizeof v.value);
     RegCloseKey(key);
 }
 

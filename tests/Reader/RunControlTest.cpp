@@ -33,9 +33,11 @@ protected:
         QObject::connect(ReaderForm->Start, &TTimer::OnTimer, [this](QObject*) {
             Fired.push_back("Start");
             RoadEnded = Clock::now();
-            EndTimerIntervalAfterStart = ReaderForm->EndTimer->Enabled() ? ReaderForm->EndTimer->Interval() : 0;
+            EndTimerIntervalAfterStart =
+                ReaderForm->EndTimer->Enabled() ? ReaderForm->EndTimer->Interval() : 0;
         });
-        QObject::connect(ReaderForm->EndTimer, &TTimer::OnTimer, [this](QObject*) { Fired.push_back("EndTimer"); });
+        QObject::connect(ReaderForm->EndTimer, &TTimer::OnTimer,
+                         [this](QObject*) { Fired.push_back("EndTimer"); });
         QObject::connect(ReaderForm, &TForm::OnClose, [this](QObject*, TCloseAction&) {
             Fired.push_back("Close");
             Closed = Clock::now();

@@ -25,10 +25,10 @@ TEST(ReplaceAll, CountsAndReplacesLeftToRight)
         {"abab", "ab", "abab", true, "abababab", 2}, // a replacement holding the pattern
         {"aXbXc", "X", "YY", true, "aYYbYYc", 2},
         {"aXXbXc", "XX", "", false, "abXc", 1},
-        {"Abc", "abc", "-", true, "Abc", 0},          // case-sensitive
-        {"ab", "abc", "x", true, "ab", 0},            // pattern longer than the text
+        {"Abc", "abc", "-", true, "Abc", 0}, // case-sensitive
+        {"ab", "abc", "x", true, "ab", 0},   // pattern longer than the text
         {"", "|", " ", true, "", 0},
-        {"a|b", "", "x", true, "a|b", 0},             // an empty pattern replaces nothing
+        {"a|b", "", "x", true, "a|b", 0}, // an empty pattern replaces nothing
     };
     for (const ReplaceCase& c : cases) {
         AnsiString text = c.text;

@@ -50,10 +50,14 @@ TEST_F(TextFileSourceTest, FilesAreReadAsTheirPlainCharacters)
          "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs20 "
          "Gr\\'fc\\'dfe aus {\\b\\cf1 K\\'f6ln}.\\par Zweite Zeile.\\par}",
          {"Grüße aus Köln.\r\nZweite Zeile.\r\n"}},
-        {"plain text unchanged", "Kein {\\rtf1} am Anfang, \\b bleibt.\r\nZweite Zeile.",
+        {"plain text unchanged",
+         "Kein {\\rtf1} am Anfang, \\b bleibt.\r\nZweite Zeile.",
          {"Kein {\\rtf1} am Anfang, \\b bleibt.\r\nZweite Zeile."}},
         {"UTF-8", "Grüße aus Köln – 5 €.", {"Grüße aus Köln – 5 €."}},
-        {"Windows-1252 keeps its umlauts", "Gr\xfc\xdf" "e aus K\xf6ln \x96 5 \x80.", {"Grüße aus Köln – 5 €."}},
+        {"Windows-1252 keeps its umlauts",
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln \x96 5 \x80.",
+         {"Grüße aus Köln – 5 €."}},
         {"an empty file says nothing", "", {}},
     };
     TReaderForm& form = CreateMainForm();

@@ -101,7 +101,6 @@ TEST_P(WindowTextTest, EveryTextFitsItsRectangle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTextTest, ::testing::ValuesIn(Cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTextTest, ::testing::ValuesIn(Cases), CaseName());
 
 } // namespace

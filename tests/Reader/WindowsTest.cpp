@@ -37,10 +37,15 @@ struct WindowCase {
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 template <class W>
-WindowCase Window(const char* name, const char* caption, std::vector<std::string> addresses, bool withButton = true)
+WindowCase Window(const char* name, const char* caption, std::vector<std::string> addresses,
+                  bool withButton = true)
 {
-    WindowCase c{name, [] { return new W(nullptr); }, [](TForm* f) { return static_cast<W*>(f)->HTMLabel1; },
-                 nullptr, caption, std::move(addresses)};
+    WindowCase c{name,
+                 [] { return new W(nullptr); },
+                 [](TForm* f) { return static_cast<W*>(f)->HTMLabel1; },
+                 nullptr,
+                 caption,
+                 std::move(addresses)};
     if (withButton)
         c.button = [](TForm* f) { return static_cast<W*>(f)->Button1; };
     return c;
@@ -51,7 +56,8 @@ const WindowCase Cases[] = {
     Window<TFehlerMeldungSAPI>("Sapi", "SAPI nicht installiert!", {SapiDownload}),
     Window<TFehlerMeldungTTS>("Tts", "TTS nicht installiert!", {TtsDownload}),
     Window<TFehlerMeldungAGENT>("Agent", "MS Agent nicht installiert!", {AgentDownload, AgentGermanDownload}),
-    Window<TFehlerMeldungAGENTS>("Agents", "mindestens eine Figur muß installiert sein.", {MerlinDownload, PeedyDownload}),
+    Window<TFehlerMeldungAGENTS>("Agents", "mindestens eine Figur muß installiert sein.",
+                                 {MerlinDownload, PeedyDownload}),
 };
 
 class WindowsTest : public ReaderRunTest, public ::testing::WithParamInterface<WindowCase> {
@@ -123,8 +129,7 @@ TEST_P(ErrorWindowsTest, OkEndsTheErrorWindowWithCancel)
     EXPECT_FALSE(window->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsTest, ::testing::ValuesIn(Cases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsTest, ::testing::ValuesIn(Cases), CaseName());
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorWindowsTest, ::testing::ValuesIn(Cases + 1, std::end(Cases)),
                          CaseName());
 

@@ -5,10 +5,13 @@
 
 TEST(AnsiString, StrToIntAcceptsDecimalAndHexAndRejectsTheRest)
 {
-    struct Case { const char* text; int value; };
-    for (const Case& c : {Case{"42", 42}, Case{"  -7", -7}, Case{"+3", 3}, Case{"$1F", 31},
-                          Case{"0x10", 16}, Case{"2147483647", 2147483647},
-                          Case{"-2147483648", -2147483647 - 1}, Case{"$FFFFFFFF", -1}})
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (const Case& c :
+         {Case{"42", 42}, Case{"  -7", -7}, Case{"+3", 3}, Case{"$1F", 31}, Case{"0x10", 16},
+          Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1}, Case{"$FFFFFFFF", -1}})
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
     for (const char* bad : {"", " ", "abc", "12x", "4 2", "2147483648", "-", "$"})
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
@@ -29,16 +32,21 @@ TEST(AnsiString, CaseTrimAndPosWorkOnBytes)
 
 TEST(AnsiString, AnsiToWideDecodesUtf8AndFallsBackToWindows1252)
 {
-    struct Case { std::string ansi; std::u16string wide; };
+    struct Case {
+        std::string ansi;
+        std::u16string wide;
+    };
     const Case cases[] = {
         {"Grüße", u"Grüße"},
-        {"\xE2\x82\xAC", u"\u20AC"},                // UTF-8 euro sign
-        {"\x80", u"\u20AC"},                        // Windows-1252 euro sign
-        {"Gr\xFC\xDF" "e", u"Grüße"},               // Windows-1252 text
-        {"a\xC3", u"a\u00C3"},                      // cut-off sequence
-        {"\xC0\xAF", u"\u00C0\u00AF"},              // overlong form
-        {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},    // encoded surrogate
-        {"\x81\x9D", u"\u0081\u009D"},              // unassigned Windows-1252 bytes
+        {"\xE2\x82\xAC", u"\u20AC"}, // UTF-8 euro sign
+        {"\x80", u"\u20AC"},         // Windows-1252 euro sign
+        {"Gr\xFC\xDF"
+         "e",
+         u"Grüße"},                              // Windows-1252 text
+        {"a\xC3", u"a\u00C3"},                   // cut-off sequence
+        {"\xC0\xAF", u"\u00C0\u00AF"},           // overlong form
+        {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"}, // encoded surrogate
+        {"\x81\x9D", u"\u0081\u009D"},           // unassigned Windows-1252 bytes
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
     };
     for (const Case& c : cases)

@@ -6,7 +6,10 @@
 
 TEST(CommandLine, SplitCommandLine)
 {
-    struct Case { const char* line; std::vector<AnsiString> args; };
+    struct Case {
+        const char* line;
+        std::vector<AnsiString> args;
+    };
     const Case cases[] = {
         {"", {}},
         {"   \t ", {}},
@@ -16,9 +19,14 @@ TEST(CommandLine, SplitCommandLine)
         {"-f \"/a b/c.txt\"", {"-f", "/a b/c.txt"}},
         {"x\"y z\"w", {"xy zw"}},
         {"\"\"", {""}},
-        {"a\r\nb\x01" "c", {"a", "b", "c"}},
+        {"a\r\nb\x01"
+         "c",
+         {"a", "b", "c"}},
         {"\"open end", {"open end"}},
-        {"Grüße an\xA0" "dich", {"Grüße", "an\xA0" "dich"}},
+        {"Grüße an\xA0"
+         "dich",
+         {"Grüße", "an\xA0"
+                   "dich"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;

@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void Touch(const std::string& name, const std::string& content = "x") { WriteFile(dir + "/" + name, content); }
+    void Touch(const std::string& name, const std::string& content = "x")
+    {
+        WriteFile(dir + "/" + name, content);
+    }
     std::vector<std::string> Find(const std::string& pathAndMask, int attr)
     {
         std::vector<std::string> names;
@@ -29,7 +32,12 @@ TEST(Paths, MappingAndCutting)
 {
     EXPECT_EQ(ToPosixPath("C:\\x\\speech\\xvoice.dll"), "C:/x/speech/xvoice.dll");
     EXPECT_EQ(ToPosixPath("/root/windows\\msagent\\chars\\*.ac*"), "/root/windows/msagent/chars/*.ac*");
-    struct Case { const char* path; const char* folder; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* ext;
+    };
     const Case cases[] = {
         {"/opt/bin/reader", "/opt/bin/", "reader", ""},
         {"C:\\Programme\\Tonwick\\Kalmora.exe", "C:\\Programme\\Tonwick\\", "Kalmora.exe", ".exe"},
@@ -77,7 +85,8 @@ TEST_F(FilesTest, FindFirstMatchesFilesAndFoldersByWindowsMask)
     Touch("Genie.ACS");
     Touch("readme.txt");
     fs::create_directory(dir + "/x.acd");
-    EXPECT_EQ(Find(dir + "\\*.ac*", faAnyFile), (std::vector<std::string>{"Genie.ACS", "merlin.acs", "x.acd"}));
+    EXPECT_EQ(Find(dir + "\\*.ac*", faAnyFile),
+              (std::vector<std::string>{"Genie.ACS", "merlin.acs", "x.acd"}));
     // Without faDirectory a matching folder is left out.
     EXPECT_EQ(Find(dir + "/*.ac*", 0), (std::vector<std::string>{"Genie.ACS", "merlin.acs"}));
     EXPECT_EQ(Find(dir + "/readme.???", faAnyFile), std::vector<std::string>{"readme.txt"});
@@ -96,11 +105,15 @@ TEST_F(FilesTest, FindFirstReportsMissingMatchesAndFolders)
 
 TEST(Paths, WindowsMasks)
 {
-    struct Case { const char* name; const char* mask; bool match; };
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool match;
+    };
     const Case cases[] = {
         {"merlin.acs", "*.ac*", true}, {"x.acd", "*.ac*", true},   {"readme.txt", "*.ac*", false},
-        {"MERLIN.ACS", "*.acs", true}, {"abc", "*.*", true},        {"abc", "a?c", true},
-        {"ac", "a?c", false},          {"a.b.acs", "*.acs", true},  {"acs", "*.acs", false},
+        {"MERLIN.ACS", "*.acs", true}, {"abc", "*.*", true},       {"abc", "a?c", true},
+        {"ac", "a?c", false},          {"a.b.acs", "*.acs", true}, {"acs", "*.acs", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;

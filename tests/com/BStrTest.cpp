@@ -19,7 +19,7 @@ TEST(BStr, KeepsLengthPrefixTerminatorAndEmbeddedZeros)
     EXPECT_EQ(s[4], 0);
     EXPECT_EQ(std::u16string(s, 4), std::u16string(text, 4));
     EXPECT_EQ(BSTRToString(s), std::string("a\0bc", 4));
-    EXPECT_EQ(OleStrToString(s), "a");  // up to the first zero
+    EXPECT_EQ(OleStrToString(s), "a"); // up to the first zero
     SysFreeString(s);
 }
 
@@ -45,7 +45,7 @@ TEST(BStr, ByteLengthAndReallocation)
     SysFreeString(odd);
 
     BSTR s = SysAllocString(u"Hallo Welt");
-    ASSERT_TRUE(SysReAllocString(&s, s + 6));  // from its own characters
+    ASSERT_TRUE(SysReAllocString(&s, s + 6)); // from its own characters
     EXPECT_EQ(std::u16string(s), u"Welt");
     ASSERT_TRUE(SysReAllocStringLen(&s, nullptr, 3));
     EXPECT_EQ(SysStringLen(s), 3u);

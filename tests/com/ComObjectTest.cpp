@@ -7,11 +7,13 @@
 namespace {
 
 struct IFirst : IDispatch {
-    static constexpr GUID uuid = {0x5E0C4A10, 0x1D2B, 0x4F3A, {0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x01}};
+    static constexpr GUID uuid = {
+        0x5E0C4A10, 0x1D2B, 0x4F3A, {0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x01}};
     STDMETHOD(First)(LONG* value) PURE;
 };
 struct ISecond : IUnknown {
-    static constexpr GUID uuid = {0x5E0C4A10, 0x1D2B, 0x4F3A, {0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x02}};
+    static constexpr GUID uuid = {
+        0x5E0C4A10, 0x1D2B, 0x4F3A, {0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x02}};
     STDMETHOD(Second)(LONG* value) PURE;
 };
 const GUID kNotImplemented = {0x5E0C4A10, 0x1D2B, 0x4F3A, {0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x03}};
@@ -22,9 +24,20 @@ public:
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP First(LONG* value) override { *value = 1; return S_OK; }
-    STDMETHODIMP Second(LONG* value) override { *value = 2; return S_OK; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP First(LONG* value) override
+    {
+        *value = 1;
+        return S_OK;
+    }
+    STDMETHODIMP Second(LONG* value) override
+    {
+        *value = 2;
+        return S_OK;
+    }
 
 private:
     ~Both() override { gone_ = true; }
@@ -39,7 +52,7 @@ TEST(ComObject, AnswersEachListedInterfaceAndItsDispatchBaseWithOneIdentity)
     ASSERT_EQ(first.As(second), S_OK);
     LONG value = 0;
     second->Second(&value);
-    EXPECT_EQ(value, 2);  // the pointer of the second interface, not the first's
+    EXPECT_EQ(value, 2); // the pointer of the second interface, not the first's
 
     ComPtr<IUnknown> fromFirst, fromSecond;
     ASSERT_EQ(first.As(fromFirst), S_OK);
@@ -55,7 +68,7 @@ TEST(ComObject, AnswersEachListedInterfaceAndItsDispatchBaseWithOneIdentity)
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(first->QueryInterface(IFirst::uuid, nullptr), E_POINTER);
 
-    EXPECT_EQ(RefCount(first.Get()), 5u);  // one reference per ComPtr, counted together
+    EXPECT_EQ(RefCount(first.Get()), 5u); // one reference per ComPtr, counted together
     first = nullptr;
     second = nullptr;
     fromFirst = nullptr;

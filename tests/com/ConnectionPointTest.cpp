@@ -13,7 +13,8 @@ public:
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override
     {
-        events.push_back({id, p->cArgs == 2 ? p->rgvarg[1].lVal : -1, p->cArgs == 2 ? p->rgvarg[0].lVal : -1});
+        events.push_back(
+            {id, p->cArgs == 2 ? p->rgvarg[1].lVal : -1, p->cArgs == 2 ? p->rgvarg[0].lVal : -1});
         return S_OK;
     }
     struct Event {
@@ -48,7 +49,7 @@ TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
     y.lVal = 20;
     point->FireDispatch(1, {x, y});
     ASSERT_EQ(a->events.size(), 1u);
-    EXPECT_EQ(a->events[0].first, 10);  // call order arrives reversed in rgvarg
+    EXPECT_EQ(a->events[0].first, 10); // call order arrives reversed in rgvarg
     EXPECT_EQ(a->events[0].second, 20);
 
     ComPtr<IEnumConnections> list;
@@ -57,7 +58,8 @@ TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
     ULONG fetched = 0;
     EXPECT_EQ(list->Next(3, data, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 2u);
-    for (ULONG i = 0; i < fetched; ++i) data[i].pUnk->Release();
+    for (ULONG i = 0; i < fetched; ++i)
+        data[i].pUnk->Release();
     list = nullptr;
 
     EXPECT_EQ(point->Unadvise(ca), S_OK);
@@ -67,7 +69,7 @@ TEST(ConnectionPoint, RaisesEventsOnAdvisedSinksUntilUnadvised)
     EXPECT_EQ(a->events.size(), 1u);
     EXPECT_EQ(b->events.size(), 2u);
     point = nullptr;
-    EXPECT_EQ(RefCount(b.Get()), 1u);  // the point released its sinks
+    EXPECT_EQ(RefCount(b.Get()), 1u); // the point released its sinks
 }
 
 } // namespace

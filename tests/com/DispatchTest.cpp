@@ -22,15 +22,16 @@ protected:
     }
 
     // Invoke with the arguments in call order; they are handed over last first.
-    HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr, UINT* argErr = nullptr,
-                 EXCEPINFO* excep = nullptr)
+    HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr,
+                 UINT* argErr = nullptr, EXCEPINFO* excep = nullptr)
     {
         std::vector<VARIANT> reversed(args.rbegin(), args.rend());
         DISPID put = DISPID_PROPERTYPUT;
-        DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, UINT(reversed.size()),
-                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+        DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
+                          UINT(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
         HRESULT hr = disp_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, excep, argErr);
-        for (VARIANT& v : args) VariantClear(&v);
+        for (VARIANT& v : args)
+            VariantClear(&v);
         return hr;
     }
 
@@ -59,11 +60,12 @@ TEST_F(Dispatch, ResolvesNamesWithoutRegardToCase)
     EXPECT_EQ(Id(u"add"), 1);
     EXPECT_EQ(Id(u"NAME"), 2);
     EXPECT_EQ(Id(u"Enabled"), 4);
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"Add"), const_cast<LPOLESTR>(u"B"), const_cast<LPOLESTR>(u"zz")};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"Add"), const_cast<LPOLESTR>(u"B"),
+                        const_cast<LPOLESTR>(u"zz")};
     DISPID ids[3];
     EXPECT_EQ(disp_->GetIDsOfNames(IID_NULL, names, 3, 0, ids), DISP_E_UNKNOWNNAME);
     EXPECT_EQ(ids[0], 1);
-    EXPECT_EQ(ids[1], 1);  // the parameter's position
+    EXPECT_EQ(ids[1], 1); // the parameter's position
     EXPECT_EQ(ids[2], DISPID_UNKNOWN);
     LPOLESTR unknown[] = {const_cast<LPOLESTR>(u"Subtract")};
     EXPECT_EQ(disp_->GetIDsOfNames(IID_NULL, unknown, 1, 0, ids), DISP_E_UNKNOWNNAME);
@@ -95,7 +97,7 @@ TEST_F(Dispatch, GetsAndPutsProperties)
     EXPECT_EQ(result->vt, VT_BSTR);
     EXPECT_EQ(BSTRToString(result->bstrVal), "Grüße");
 
-    ASSERT_EQ(Call(4, DISPATCH_PROPERTYPUT, {I4(1)}), S_OK);  // any non-zero number is true
+    ASSERT_EQ(Call(4, DISPATCH_PROPERTYPUT, {I4(1)}), S_OK); // any non-zero number is true
     ASSERT_EQ(Call(4, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, result.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(result->vt, VT_BOOL);
     EXPECT_EQ(result->boolVal, VARIANT_TRUE);
@@ -124,20 +126,21 @@ TEST_F(Dispatch, RefusesWhatDoesNotMatchTheDescription)
         EXPECT_EQ(Call(c.id, c.flags, c.args, nullptr, &argErr), c.expected);
     }
     Call(1, DISPATCH_METHOD, {Str("zwei"), I4(1)}, nullptr, &argErr);
-    EXPECT_EQ(argErr, 1u);  // the first argument sits last in rgvarg
+    EXPECT_EQ(argErr, 1u); // the first argument sits last in rgvarg
 }
 
 TEST_F(Dispatch, ErrorObjectTravelsOutAsException)
 {
     EXCEPINFO excep{};
     ASSERT_EQ(Call(3, DISPATCH_METHOD, {Str("Datei fehlt")}, nullptr, nullptr, &excep), DISP_E_EXCEPTION);
-    BstrHolder source = BstrHolder::Attach(excep.bstrSource), description = BstrHolder::Attach(excep.bstrDescription),
+    BstrHolder source = BstrHolder::Attach(excep.bstrSource),
+               description = BstrHolder::Attach(excep.bstrDescription),
                helpFile = BstrHolder::Attach(excep.bstrHelpFile);
     EXPECT_EQ(excep.scode, DISP_E_EXCEPTION);
     EXPECT_EQ(source.ToString(), "TestServer.TestCalc");
     EXPECT_EQ(description.ToString(), "Datei fehlt");
     ComPtr<IErrorInfo> left;
-    EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);  // taken over into EXCEPINFO
+    EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE); // taken over into EXCEPINFO
 }
 
 } // namespace

@@ -51,7 +51,8 @@ TEST(ErrorInfo, EachThreadHasItsOwn)
         otherBefore = GetErrorInfo(0, &none);
         SetErrorInfo(0, MakeError(u"Nebenthread").Get());
         ComPtr<IErrorInfo> own;
-        if (GetErrorInfo(0, &own) == S_OK) otherSeen = Description(own.Get());
+        if (GetErrorInfo(0, &own) == S_OK)
+            otherSeen = Description(own.Get());
     });
     other.join();
     EXPECT_EQ(otherBefore, S_FALSE);

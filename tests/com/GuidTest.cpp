@@ -10,7 +10,8 @@ const GUID kSpeech = {0xEEE78591, 0xFE22, 0x11D0, {0x8B, 0xEF, 0x00, 0x60, 0x08,
 
 TEST(Guid, ParsesRegistryFormInEitherCaseAndFormatsUpperCase)
 {
-    for (const char* text : {"{EEE78591-FE22-11D0-8BEF-0060081841DE}", "{eee78591-fe22-11d0-8bef-0060081841de}"}) {
+    for (const char* text :
+         {"{EEE78591-FE22-11D0-8BEF-0060081841DE}", "{eee78591-fe22-11d0-8bef-0060081841de}"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(StringToGUID(text), kSpeech);
         std::u16string wide = AnsiToWide(text);
@@ -29,13 +30,13 @@ TEST(Guid, RejectsMalformedTexts)
 {
     const char* bad[] = {
         "",
-        "EEE78591-FE22-11D0-8BEF-0060081841DE",     // no braces
-        "{EEE78591-FE22-11D0-8BEF-0060081841D}",    // one digit short
-        "{EEE78591-FE22-11D0-8BEF-0060081841DEF}",  // one digit more
-        "{EEE78591FFE22-11D0-8BEF-0060081841DE}",   // separator missing
-        "{EEE7859G-FE22-11D0-8BEF-0060081841DE}",   // not hexadecimal
-        "{EEE78591-FE22-11D0-8BEF-0060081841DE",    // no closing brace
-        " {EEE78591-FE22-11D0-8BEF-0060081841DE}",  // leading blank
+        "EEE78591-FE22-11D0-8BEF-0060081841DE",    // no braces
+        "{EEE78591-FE22-11D0-8BEF-0060081841D}",   // one digit short
+        "{EEE78591-FE22-11D0-8BEF-0060081841DEF}", // one digit more
+        "{EEE78591FFE22-11D0-8BEF-0060081841DE}",  // separator missing
+        "{EEE7859G-FE22-11D0-8BEF-0060081841DE}",  // not hexadecimal
+        "{EEE78591-FE22-11D0-8BEF-0060081841DE",   // no closing brace
+        " {EEE78591-FE22-11D0-8BEF-0060081841DE}", // leading blank
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

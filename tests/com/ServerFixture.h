@@ -12,7 +12,8 @@
 inline AnsiString ClassesValue(const AnsiString& key, const char* name = "")
 {
     HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<no key>";
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return "<no key>";
     char data[1024] = {};
     DWORD size = sizeof data - 1, type = 0;
     LONG rc = RegQueryValueExA(h, name, &type, reinterpret_cast<BYTE*>(data), &size);
@@ -47,7 +48,8 @@ protected:
     ComPtr<ITestCalc> Create()
     {
         ComPtr<ITestCalc> calc;
-        EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_SERVER, ITestCalc::uuid, calc.PutVoid()), S_OK);
+        EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_SERVER, ITestCalc::uuid, calc.PutVoid()),
+                  S_OK);
         return calc;
     }
 
@@ -56,4 +58,3 @@ protected:
     AnsiString module_;
     DllRegisterServerFunc unreg_ = nullptr;
 };
-

@@ -39,7 +39,8 @@ TEST_F(Server, RegistersClassProgIdAndTypeLibrary)
     EXPECT_EQ(ClassesValue("TypeLib\\" + GUIDToString(LIBID_TestServerLib)), "<no key>");
     EXPECT_EQ(ClassesValue(iface), "<no key>");
     void* object = nullptr;
-    EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_SERVER, IID_IUnknown, &object),
+              REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(Server, CreatesTheRegisteredClassAndCallsItsVtable)
@@ -50,7 +51,9 @@ TEST_F(Server, CreatesTheRegisteredClassAndCallsItsVtable)
     EXPECT_EQ(calc->Add(40, 2, &sum), S_OK);
     EXPECT_EQ(sum, 42);
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_TestCalc, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(
+        CoGetClassObject(CLSID_TestCalc, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
+        S_OK);
     void* object = nullptr;
     EXPECT_EQ(factory->CreateInstance(calc.Get(), IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
 }
@@ -72,10 +75,13 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root_ + "/registry");
-        if (!c.path.empty()) WriteClasses(key + "\\InprocServer32", c.path);
-        if (AnsiString(c.what) == "only a local server") WriteClasses(key + "\\LocalServer32", "/bin/true /Automation");
+        if (!c.path.empty())
+            WriteClasses(key + "\\InprocServer32", c.path);
+        if (AnsiString(c.what) == "only a local server")
+            WriteClasses(key + "\\LocalServer32", "/bin/true /Automation");
         void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object),
+                  REGDB_E_CLASSNOTREG);
         EXPECT_EQ(object, nullptr);
     }
 }

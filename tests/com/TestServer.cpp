@@ -62,7 +62,8 @@ public:
     STDMETHODIMP Swap(VARIANT* value, LONG* previous) override
     {
         *previous = stored_;
-        if (value->vt != VT_I4) return E_INVALIDARG;
+        if (value->vt != VT_I4)
+            return E_INVALIDARG;
         stored_ = value->lVal;
         return S_OK;
     }
@@ -83,25 +84,33 @@ TClassFactory<TestCalc> factory;
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid,
+                                                                            void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     *object = nullptr;
-    if (clsid != CLSID_TestCalc) return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid != CLSID_TestCalc)
+        return CLASS_E_CLASSNOTAVAILABLE;
     return factory.QueryInterface(riid, object);
 }
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return liveObjects == 0 ? S_OK : S_FALSE; }
+extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
+{
+    return liveObjects == 0 ? S_OK : S_FALSE;
+}
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer()
 {
     const AnsiString path = ThisModule();
     HRESULT hr = RegisterInprocServer(CLSID_TestCalc, "Rechner", path, "TestServer.TestCalc");
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     ComPtr<ITypeLib> lib;
     std::u16string wide = AnsiToWide(path);
     hr = LoadTypeLib(wide.c_str(), &lib);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     return RegisterTypeLib(lib.Get(), wide.c_str(), nullptr);
 }
 

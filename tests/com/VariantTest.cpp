@@ -39,7 +39,8 @@ AnsiString Show(const VARIANT& v)
     switch (v.vt) {
     case VT_EMPTY: return "empty";
     case VT_BSTR: return "\"" + BSTRToString(v.bstrVal) + "\"";
-    case VT_BOOL: return v.boolVal == VARIANT_TRUE ? "true" : v.boolVal == VARIANT_FALSE ? "false" : "badbool";
+    case VT_BOOL:
+        return v.boolVal == VARIANT_TRUE ? "true" : v.boolVal == VARIANT_FALSE ? "false" : "badbool";
     case VT_I1: return std::to_string(int(v.cVal));
     case VT_UI1: return std::to_string(v.bVal);
     case VT_I2: return std::to_string(v.iVal);
@@ -57,7 +58,7 @@ struct Case {
     VARTYPE target;
     USHORT flags;
     HRESULT hr;
-    const char* expected;  // Show() of the result when hr is S_OK
+    const char* expected; // Show() of the result when hr is S_OK
 };
 
 TEST(VariantChangeType, ConvertsBetweenIntegersBooleansAndTexts)
@@ -100,7 +101,7 @@ TEST(VariantChangeType, ConvertsBetweenIntegersBooleansAndTexts)
             EXPECT_EQ(result.vt, c.target);
             EXPECT_EQ(Show(result), c.expected);
         } else {
-            EXPECT_EQ(result.vt, VT_EMPTY);  // untouched
+            EXPECT_EQ(result.vt, VT_EMPTY); // untouched
         }
         VariantClear(&result);
         VariantClear(&source);
@@ -110,7 +111,7 @@ TEST(VariantChangeType, ConvertsBetweenIntegersBooleansAndTexts)
 TEST(VariantChangeType, ConvertsInPlaceAndThroughReferences)
 {
     VARIANT v = Text("17");
-    ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_I2), S_OK);  // the text is freed, the number stays
+    ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_I2), S_OK); // the text is freed, the number stays
     EXPECT_EQ(v.vt, VT_I2);
     EXPECT_EQ(v.iVal, 17);
 
@@ -124,7 +125,7 @@ TEST(VariantChangeType, ConvertsInPlaceAndThroughReferences)
     ASSERT_EQ(VariantChangeType(&out, &ref, 0, VT_BSTR), S_OK);
     EXPECT_EQ(BSTRToString(out.bstrVal), "99");
     VariantClear(&out);
-    EXPECT_EQ(VariantClear(&ref), S_OK);  // a reference owns nothing
+    EXPECT_EQ(VariantClear(&ref), S_OK); // a reference owns nothing
     EXPECT_EQ(n, 99);
 }
 
@@ -147,7 +148,7 @@ TEST(Variant, CopyAndClearOwnTextsAndInterfaces)
     VariantInit(&unk);
     unk.vt = VT_UNKNOWN;
     unk.punkVal = object.Get();
-    ASSERT_EQ(VariantCopy(&copy, &unk), S_OK);  // the old text of copy is freed
+    ASSERT_EQ(VariantCopy(&copy, &unk), S_OK); // the old text of copy is freed
     EXPECT_EQ(RefCount(object.Get()), 2u);
     VariantClear(&copy);
     EXPECT_EQ(RefCount(object.Get()), 1u);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -33,7 +32,11 @@ TEST_F(ReaderEnd, OpenIconMenuEndsWithTheRun)
     ASSERT_FALSE(icon.empty()) << "no icon in the notification area";
     ASSERT_TRUE(Session->Click(icon, 3));
     // The menu is the reader's only visible window (the main form is hidden).
-    ASSERT_TRUE(WaitUntil([&] { return !FindReaderWindow({"--class", "^reader$"}).empty(); }, Patience))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !FindReaderWindow({"--class", "^reader$"}).empty();
+        },
+        Patience))
         << "the icon's menu did not open";
 
     ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end with its menu open";

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int Patience = 90000; // ms; only a broken program takes that long
 
-const std::string German =
-    "Die Zwischenablage sollte vorgelesen werden, ich habe aber leider keinen Text in der Zwischenablage gefunden.";
+const std::string German = "Die Zwischenablage sollte vorgelesen werden, ich habe aber leider keinen Text in "
+                           "der Zwischenablage gefunden.";
 
 class ReaderSources : public ReaderProgramTest {
 protected:
@@ -53,7 +53,8 @@ protected:
         Owner.start(TONWICK_CLIPBOARD_OWNER, arguments);
         ASSERT_TRUE(Owner.waitForStarted(10000));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!Owner.canReadLine() && Owner.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline)
+        while (!Owner.canReadLine() && Owner.state() == QProcess::Running &&
+               std::chrono::steady_clock::now() < deadline)
             Owner.waitForReadyRead(100);
         ASSERT_TRUE(Owner.canReadLine()) << "the clipboard owner did not get ready";
         ASSERT_EQ(Owner.readLine().trimmed().toStdString(), "ready");
@@ -126,11 +127,15 @@ TEST_F(ReaderSources, TextFilesAreRead)
         std::vector<std::string> spoken;
     };
     const Case cases[] = {
-        {"rich text", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Ein {\\b fetter} und ein "
-                      "{\\i schr\\'e4ger} Satz.\\par}",
+        {"rich text",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Ein {\\b fetter} und ein "
+         "{\\i schr\\'e4ger} Satz.\\par}",
          {"Ein fetter und ein schräger Satz.\r\n"}},
         {"UTF-8", "Über Öl und Äpfel – 3 €.", {"Über Öl und Äpfel – 3 €."}},
-        {"Windows-1252", "\xdc" "ber \xd6l und \xc4pfel \x96 3 \x80.", {"Über Öl und Äpfel – 3 €."}},
+        {"Windows-1252",
+         "\xdc"
+         "ber \xd6l und \xc4pfel \x96 3 \x80.",
+         {"Über Öl und Äpfel – 3 €."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +147,10 @@ TEST_F(ReaderSources, TextFilesAreRead)
 
 TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
 {
-    const QString pdf = WriteFile("Dokument.pdf", WritePdf({ColumnPage({"Erste Seite, erste Zeile.", "Erste Seite, zweite Zeile."}),
-                                                           ColumnPage({"Zweite Seite."}),
-                                                           ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})}));
+    const QString pdf = WriteFile(
+        "Dokument.pdf", WritePdf({ColumnPage({"Erste Seite, erste Zeile.", "Erste Seite, zweite Zeile."}),
+                                  ColumnPage({"Zweite Seite."}),
+                                  ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})}));
     const QString textFile = QString::fromStdString(BinDir()) + "/temp.txt";
     QFile::remove(textFile);
     RunReader({"-pdf", pdf});
@@ -156,7 +162,8 @@ TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
     // The converted text stays beside the program.
     QFile converted(textFile);
     EXPECT_TRUE(converted.open(QIODevice::ReadOnly));
-    EXPECT_EQ(converted.readAll().toStdString(), QString::fromStdString(text).replace("\r\n", "\n").toStdString());
+    EXPECT_EQ(converted.readAll().toStdString(),
+              QString::fromStdString(text).replace("\r\n", "\n").toStdString());
 }
 
 // A file that is not a PDF document: the wait window goes, the library's message is shown, nothing
@@ -166,7 +173,8 @@ TEST_F(ReaderSources, NotAPdfIsReported)
     StartReader({"-pdf", WriteFile("kein.pdf", "Das ist kein PDF-Dokument.\n")});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     std::string box;
-    while (box.empty() && std::chrono::steady_clock::now() < deadline && Reader.state() == QProcess::Running) {
+    while (box.empty() && std::chrono::steady_clock::now() < deadline &&
+           Reader.state() == QProcess::Running) {
         box = FindWindow("Tonwick");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +32,8 @@ TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
     ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
     EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Reader.exitCode(), 0);
-    EXPECT_EQ(Spoken(), (std::vector<std::string>{"Guten Tag. ", "Das ist ein Test " + filler + " ", "Ende  "}));
+    EXPECT_EQ(Spoken(),
+              (std::vector<std::string>{"Guten Tag. ", "Das ist ein Test " + filler + " ", "Ende  "}));
 }
 
 // "Beenden" in the icon's menu while a long text is read: the rest is not spoken and the
@@ -55,7 +55,11 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
     // The menu is the reader's only visible window (the main form is hidden); "Beenden" is the
     // last of its four items.
     std::string menu;
-    ASSERT_TRUE(WaitUntil([&] { return !(menu = FindReaderWindow({"--class", "^reader$"})).empty(); }, Patience))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !(menu = FindReaderWindow({"--class", "^reader$"})).empty();
+        },
+        Patience))
         << "the icon's menu did not open";
     auto geometry = Session->Xdotool({"getwindowgeometry", "--shell", menu});
     ASSERT_TRUE(geometry);

@@ -16,7 +16,10 @@ constexpr int Patience = 60000; // ms; only a broken program takes that long
 class ReaderStart : public ReaderProgramTest {
 protected:
     // The program's visible window with this title, or "".
-    std::string FindWindow(const std::string& title) const { return FindReaderWindow({"--name", "^" + title + "$"}); }
+    std::string FindWindow(const std::string& title) const
+    {
+        return FindReaderWindow({"--name", "^" + title + "$"});
+    }
 };
 
 TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
@@ -24,8 +27,8 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
     StartReader({"-f", QString::fromStdString(Dir + "/fehlt.txt")});
 
     std::string box;
-    WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || Reader.state() != QProcess::Running; }, Patience,
-              {}, 100);
+    WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || Reader.state() != QProcess::Running; },
+              Patience, {}, 100);
     ASSERT_NE(box, "") << "no box \"Fehler\" appeared";
 
     // Answer it as a user would: the box has the focus, Return presses "OK". Tried again while

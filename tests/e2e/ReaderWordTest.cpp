@@ -72,7 +72,11 @@ TEST_F(ReaderWord, WithoutWordTheWordMessageIsShownAndNothingIsRead)
 
     StartReader({"-doc", document});
     std::string box;
-    ASSERT_TRUE(WaitUntil([&] { return !(box = FindReaderWindow({"--name", "^Fehler$"})).empty(); }, Patience))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !(box = FindReaderWindow({"--name", "^Fehler$"})).empty();
+        },
+        Patience))
         << "no box \"Fehler\" appeared";
     EXPECT_TRUE(Spoken().empty()) << "something was spoken";
 

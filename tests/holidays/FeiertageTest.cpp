@@ -46,10 +46,13 @@ struct MonthCase {
 TEST(Feiertage, MonthListsInTableOrder)
 {
     const std::vector<MonthCase> cases = {
-        {12, 2030,
+        {12,
+         2030,
          {"(24.12. ) Heiligabend", "(25.12. ) 1. Weihnachtstag", "(26.12. ) 2. Weihnachtstag",
           "(31.12. ) Silvester"}},
-        {5, 2008, {"(1.5. ) Maifeiertag", "(1.5. ) Himmelfahrt", "(12.5. ) Pfingstmontag", "(22.5. ) Fronleichnam"}},
+        {5,
+         2008,
+         {"(1.5. ) Maifeiertag", "(1.5. ) Himmelfahrt", "(12.5. ) Pfingstmontag", "(22.5. ) Fronleichnam"}},
         {3, 2008, {"(20.3. ) Gründonnerstag", "(21.3. ) Karfreitag", "(24.3. ) Ostermontag"}},
         {4, 1981, {"(16.4. ) Gründonnerstag", "(17.4. ) Karfreitag", "(20.4. ) Ostermontag"}},
         {4, 1954, {"(15.4. ) Gründonnerstag", "(16.4. ) Karfreitag", "(19.4. ) Ostermontag"}},

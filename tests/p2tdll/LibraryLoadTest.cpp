@@ -58,7 +58,8 @@ TEST(PdfLibraryTest, ParsePdfIsTheOnlyExport)
 {
     ScratchFolder scratch;
     const std::string module = TONWICK_P2TDLL_MODULE, log = scratch / "nm.txt";
-    ASSERT_EQ(RunProgram({"nm", "-D", "--defined-only", "--format=just-symbols", module}, log), 0) << ReadFile(log);
+    ASSERT_EQ(RunProgram({"nm", "-D", "--defined-only", "--format=just-symbols", module}, log), 0)
+        << ReadFile(log);
     std::set<std::string> exported;
     std::istringstream lines(ReadFile(log));
     for (std::string line; std::getline(lines, line);)

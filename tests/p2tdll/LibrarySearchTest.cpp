@@ -32,17 +32,28 @@ TEST(LibrarySearchTest, ANameStandsForTheFirstMatchingFileAlongTheSearch)
         std::string expected;            // below the root; "{beside}" the probe beside this program; "" none
     };
     const Case cases[] = {
-        {"the program's folder first", {"windows/system/Beside.dll", "windows/Beside.dll"}, "Beside.dll", "{beside}"},
-        {"the system folder before the windows folder", {"windows/Probe.dll", "windows/system/Probe.dll"}, "Probe.dll",
+        {"the program's folder first",
+         {"windows/system/Beside.dll", "windows/Beside.dll"},
+         "Beside.dll",
+         "{beside}"},
+        {"the system folder before the windows folder",
+         {"windows/Probe.dll", "windows/system/Probe.dll"},
+         "Probe.dll",
          "windows/system/Probe.dll"},
         {"the windows folder", {"windows/Probe.dll"}, "Probe.dll", "windows/Probe.dll"},
         {"names in any case", {"windows/system/PROBE.DLL"}, "probe.Dll", "windows/system/PROBE.DLL"},
         {"x.dll found as x.so", {"windows/Probe.so"}, "Probe.dll", "windows/Probe.so"},
-        {"the name itself before x.so", {"windows/system/Probe.so", "windows/system/Probe.dll"}, "Probe.dll",
+        {"the name itself before x.so",
+         {"windows/system/Probe.so", "windows/system/Probe.dll"},
+         "Probe.dll",
          "windows/system/Probe.dll"},
-        {"a folder of that name is passed over", {"windows/system/Probe.dll/inside", "windows/Probe.dll"}, "Probe.dll",
+        {"a folder of that name is passed over",
+         {"windows/system/Probe.dll/inside", "windows/Probe.dll"},
+         "Probe.dll",
          "windows/Probe.dll"},
-        {"a path is loaded from its folder", {"anderswo/Probe.dll", "windows/system/Probe.dll"}, "{root}/anderswo/Probe.dll",
+        {"a path is loaded from its folder",
+         {"anderswo/Probe.dll", "windows/system/Probe.dll"},
+         "{root}/anderswo/Probe.dll",
          "anderswo/Probe.dll"},
         {"a Windows path", {"anderswo/Probe.dll"}, "{root}\\anderswo\\probe.dll", "anderswo/Probe.dll"},
         {"a path is not searched elsewhere", {"windows/system/Probe.dll"}, "{root}/anderswo/Probe.dll", ""},
@@ -67,8 +78,10 @@ TEST(LibrarySearchTest, ANameStandsForTheFirstMatchingFileAlongTheSearch)
         ASSERT_NE(module, nullptr);
         auto probePath = GetProcAddressAs<ProbePathProc>(module, "ProbePath");
         ASSERT_NE(probePath, nullptr);
-        std::string expected = c.expected == "{beside}" ? std::string(TONWICK_SEARCH_PROBE) : root + "/" + c.expected;
-        EXPECT_TRUE(fs::equivalent(probePath(), expected)) << "loaded " << probePath() << ", expected " << expected;
+        std::string expected =
+            c.expected == "{beside}" ? std::string(TONWICK_SEARCH_PROBE) : root + "/" + c.expected;
+        EXPECT_TRUE(fs::equivalent(probePath(), expected))
+            << "loaded " << probePath() << ", expected " << expected;
         EXPECT_TRUE(FreeLibrary(module));
     }
 }

@@ -19,12 +19,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <future>
-#include <memory>
-#include <thread>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -102,7 +102,8 @@ TEST_F(ParsePdfTest, DocumentsBecomeTheirTextPageByPageInReadingOrder)
     }
     const Case cases[] = {
         {"a letter",
-         {ColumnPage({"Sehr geehrte Damen und Herren,", "anbei die Unterlagen.", "Mit freundlichen Gruessen"})},
+         {ColumnPage(
+             {"Sehr geehrte Damen und Herren,", "anbei die Unterlagen.", "Mit freundlichen Gruessen"})},
          {{"Sehr geehrte Damen und Herren,", "anbei die Unterlagen.", "Mit freundlichen Gruessen"}}},
         {"pages in order, an empty page keeps its place",
          {ColumnPage({"Seite eins"}), ColumnPage({}), ColumnPage({"Seite drei"}), ColumnPage({"Seite vier"})},
@@ -133,10 +134,11 @@ TEST_F(ParsePdfTest, FailuresGiveTheirResultAndWriteNothing)
     struct Case {
         const char* name;
         std::function<void(const std::string& pdf)> prepare; // writes the input, if any
-        std::string pdf, txt;                                 // "" for the defaults in Work
+        std::string pdf, txt;                                // "" for the defaults in Work
         int32_t expected;
     };
-    const std::string letter = WritePdf({ColumnPage({"Sehr geehrte Damen und Herren,", "anbei die Unterlagen."})});
+    const std::string letter =
+        WritePdf({ColumnPage({"Sehr geehrte Damen und Herren,", "anbei die Unterlagen."})});
     auto none = [](const std::string&) {};
     auto write = [](std::string data) { return [data](const std::string& pdf) { WriteFile(pdf, data); }; };
     const Case cases[] = {
@@ -144,8 +146,8 @@ TEST_F(ParsePdfTest, FailuresGiveTheirResultAndWriteNothing)
         {"an empty file", write(""), "", "", ppCannotOpen},
         {"truncated", write(letter.substr(0, letter.size() * 6 / 10)), "", "", ppCannotOpen},
         {"only the end missing", write(letter.substr(0, letter.size() - 40)), "", "", ppCannotOpen},
-        {"encrypted with a password", [&](const std::string& pdf) { WriteEncryptedPdf(pdf, letter, Scratch); }, "", "",
-         ppCannotOpen},
+        {"encrypted with a password",
+         [&](const std::string& pdf) { WriteEncryptedPdf(pdf, letter, Scratch); }, "", "", ppCannotOpen},
         {"a folder", [](const std::string& pdf) { fs::create_directory(pdf); }, "", "", ppCannotOpen},
         {"missing", none, "", "", ppFileNotFound},
         {"in a missing folder", none, Work + "/fehlt/in.pdf", "", ppFileNotFound},
@@ -177,7 +179,9 @@ TEST_F(ParsePdfTest, AFifoAsTheDocumentIsRefusedWithoutWaiting)
     ASSERT_EQ(mkfifo(pdf.c_str(), 0600), 0);
     auto result = std::make_shared<std::promise<int32_t>>();
     auto converted = result->get_future();
-    std::thread([result, parse = Parse, pdf, txt] { result->set_value(parse(pdf.c_str(), txt.c_str())); }).detach();
+    std::thread([result, parse = Parse, pdf, txt] {
+        result->set_value(parse(pdf.c_str(), txt.c_str()));
+    }).detach();
     // Watchdog: a conversion that waits for a writer of the FIFO gets one that writes nothing.
     const bool returned = converted.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     if (!returned) {

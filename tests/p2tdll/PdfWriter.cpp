@@ -53,12 +53,13 @@ std::string WritePdf(const std::vector<PdfPage>& pages)
     object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     for (size_t i = 0; i < pages.size(); ++i) {
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageWidth) + " " + Number(kPageHeight) +
-               "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageWidth) + " " +
+               Number(kPageHeight) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+               std::to_string(5 + 2 * i) + " 0 R >>");
         std::string content;
         for (const PdfLine& line : pages[i].lines)
-            content += "BT /F1 11 Tf " + Number(line.x) + " " + Number(line.y) + " Td " + PdfString(line.text) +
-                       " Tj ET\n";
+            content += "BT /F1 11 Tf " + Number(line.x) + " " + Number(line.y) + " Td " +
+                       PdfString(line.text) + " Tj ET\n";
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
     size_t xref = pdf.size();

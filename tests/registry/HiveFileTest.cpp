@@ -18,7 +18,7 @@
 namespace {
 using HiveFileTest = RegistryFixture;
 const char* const kKey = "\\Software\\Kelvarion\\Agent";
-}
+} // namespace
 
 TEST_F(HiveFileTest, ProcessesWritingAtOnceLoseNoValue)
 {
@@ -82,7 +82,8 @@ TEST_F(HiveFileTest, ReaderSeesAChangeOfTheFileAtItsNextRead)
 
 TEST_F(HiveFileTest, UnparseableHiveIsReportedReadsAsMissingAndIsNeverWritten)
 {
-    const std::string broken = "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:\n";
+    const std::string broken =
+        "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:\n";
     PlantUserHive(broken);
 
     testing::internal::CaptureStderr();
@@ -103,7 +104,8 @@ TEST_F(HiveFileTest, UnparseableHiveIsReportedReadsAsMissingAndIsNeverWritten)
     EXPECT_EQ(ReadFile(UserHive()), broken);
 
     // Once repaired, the hive works again.
-    PlantUserHive("TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n");
+    PlantUserHive(
+        "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n");
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_TRUE(reg.ReadBool("noAgent"));
 }
@@ -133,7 +135,8 @@ TEST_F(HiveFileTest, SomethingElseThanAFileAtTheHivesPlaceIsReportedAndLeftAlone
         std::filesystem::remove_all(root + "/registry");
         std::filesystem::create_directories(root + "/registry");
         const std::string elsewhere = root + "/elsewhere.reg";
-        const std::string planted = "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n";
+        const std::string planted =
+            "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n";
         std::ofstream(elsewhere, std::ios::binary) << planted;
         if (c.fifo)
             ASSERT_EQ(mkfifo(UserHive().c_str(), 0600), 0);
@@ -154,7 +157,8 @@ TEST_F(HiveFileTest, SomethingElseThanAFileAtTheHivesPlaceIsReportedAndLeftAlone
         // Watchdog: a reader that waits on the FIFO is let go with an end of file, as often as it
         // waits; one that does not come back at all fails the test without holding it up.
         const bool returned = attempt.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        for (int i = 0; i < 100 && attempt.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+        for (int i = 0;
+             i < 100 && attempt.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
             int writer = open(UserHive().c_str(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0)
                 close(writer);
@@ -170,7 +174,8 @@ TEST_F(HiveFileTest, SomethingElseThanAFileAtTheHivesPlaceIsReportedAndLeftAlone
         EXPECT_NE(written, ERROR_SUCCESS) << c.name;
         EXPECT_NE(report.find(UserHive()), std::string::npos) << c.name << ": " << report;
         const auto status = std::filesystem::symlink_status(UserHive());
-        EXPECT_EQ(status.type(), c.fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink)
+        EXPECT_EQ(status.type(),
+                  c.fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink)
             << c.name;
         EXPECT_EQ(ReadFile(elsewhere), planted) << c.name;
     }

@@ -34,14 +34,15 @@ TEST(HiveFormat, RoundTripKeepsEveryTypeNameAndByte)
     hive.Create("").Values = {{"AmRoot", REG_DWORD, Dword(1)}};
 
     std::string text = SerializeHive(hive);
-    for (const char* line : {"TONWICK REGISTRY Version 1\n", "\n[Software\\\\Kelvarion\\\\Agent]\n",
-                             "\n\"noAgent\"=dword:0000000a\n", "\n@=\"default\"\n",
-                             "\n\"Pfad\"=str(2):\"%TEMP%\\\\x\"\n",
-                             "\n\"AgentFromFileSystem\"=\"C:\\\\Chars\\\\\\\"Merlin\\\".acs\"\n",
-                             "\n\"Blob\"=hex:00,ff,10\n", "\n\"Minus\"=dword:ffffffff\n"})
+    for (const char* line :
+         {"TONWICK REGISTRY Version 1\n", "\n[Software\\\\Kelvarion\\\\Agent]\n",
+          "\n\"noAgent\"=dword:0000000a\n", "\n@=\"default\"\n", "\n\"Pfad\"=str(2):\"%TEMP%\\\\x\"\n",
+          "\n\"AgentFromFileSystem\"=\"C:\\\\Chars\\\\\\\"Merlin\\\".acs\"\n", "\n\"Blob\"=hex:00,ff,10\n",
+          "\n\"Minus\"=dword:ffffffff\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
     for (char c : text)
-        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(static_cast<unsigned char>(c));
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F))
+            << "raw byte " << int(static_cast<unsigned char>(c));
 
     std::string error;
     auto parsed = ParseHive(text, error);
@@ -63,7 +64,10 @@ TEST(HiveFormat, RoundTripKeepsEveryTypeNameAndByte)
 TEST(HiveFormat, RejectsTextThatIsNoHive)
 {
     const std::string header = "TONWICK REGISTRY Version 1\n";
-    struct Case { std::string text; const char* line; };
+    struct Case {
+        std::string text;
+        const char* line;
+    };
     const Case cases[] = {
         {"", "line 1"},
         {"REGEDIT4\n[A]\n", "line 1"},
@@ -103,17 +107,17 @@ TEST(HiveFormat, KeysAreCaseInsensitiveAndKeepTheirCase)
 
 TEST(HiveFormat, DwordTakesExactlyEightHexDigits)
 {
-    struct Case { const char* value; std::optional<uint32_t> number; };
+    struct Case {
+        const char* value;
+        std::optional<uint32_t> number;
+    };
     const Case cases[] = {
-        {"dword:0000000a", 10u},
-        {"dword:FFFFFFFE", 0xFFFFFFFEu},
+        {"dword:0000000a", 10u},           {"dword:FFFFFFFE", 0xFFFFFFFEu},
         {"dword:0000", std::nullopt},      // cut short
         {"dword:0000000", std::nullopt},   // one digit missing
         {"dword:000000001", std::nullopt}, // one digit too many
-        {"dword:0000000g", std::nullopt},
-        {"dword:+0000001", std::nullopt},
-        {"dword: 0000001", std::nullopt},
-        {"dword:", std::nullopt},
+        {"dword:0000000g", std::nullopt},  {"dword:+0000001", std::nullopt},
+        {"dword: 0000001", std::nullopt},  {"dword:", std::nullopt},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -141,9 +145,15 @@ TEST(HiveFormat, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastLine)
     std::string error;
     auto hive = ParseHive(text, error);
     ASSERT_TRUE(hive) << error;
-    struct Row { const char* name; DWORD type; std::string data; };
-    const Row rows[] = {
-        {"EINS", REG_SZ, "neu"}, {"Zwei", REG_DWORD, Dword(2)}, {"", REG_SZ, "d2"}, {"drei", REG_BINARY, "\x03"}};
+    struct Row {
+        const char* name;
+        DWORD type;
+        std::string data;
+    };
+    const Row rows[] = {{"EINS", REG_SZ, "neu"},
+                        {"Zwei", REG_DWORD, Dword(2)},
+                        {"", REG_SZ, "d2"},
+                        {"drei", REG_BINARY, "\x03"}};
     const RegKey* a = hive->Find("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Path, "A");

@@ -95,14 +95,19 @@ void WriteBeyondTheFileSizeLimit()
 
 TEST_F(HiveWriterTest, AFailedChangeOrWriteLeavesTheHiveAndReleasesTheLock)
 {
-    struct Case { const char* what; std::function<void()> fail; };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
     const Case cases[] = {
-        {"a change that throws", [this] {
+        {"a change that throws",
+         [this] {
              EXPECT_THROW(HiveStore::For(UserHive()).Modify([](HiveData& hive, bool& changed) -> LONG {
                  hive.Create("Software\\Halb");
                  changed = true;
                  throw std::runtime_error("mid-change");
-             }), std::runtime_error);
+             }),
+                          std::runtime_error);
          }},
         {"a write that fails", [] { EXPECT_NO_THROW(WriteBeyondTheFileSizeLimit()); }},
     };

@@ -43,7 +43,11 @@ using RegistryTest = RegistryFixture;
 
 TEST_F(RegistryTest, ReaderConfigurationReads)
 {
-    struct Case { const char* what; std::string hive; Flags flags; };
+    struct Case {
+        const char* what;
+        std::string hive;
+        Flags flags;
+    };
     const Case cases[] = {
         {"no hive file", "", {false, false}},
         {"key missing", kHeader + "[Software\\\\Kelvarion]\n", {false, false}},
@@ -51,9 +55,16 @@ TEST_F(RegistryTest, ReaderConfigurationReads)
         {"noAgent as text", kHeader + kAgentKey + "\"noAgent\"=\"0\"\n", {true, false}},
         {"noAgent as binary", kHeader + kAgentKey + "\"noAgent\"=hex:00,00,00,00\n", {true, false}},
         {"noAgent 0", kHeader + kAgentKey + "\"noAgent\"=dword:00000000\n", {false, false}},
-        {"isEnglish 2", kHeader + kAgentKey + "\"noAgent\"=dword:00000000\n\"isEnglish\"=dword:00000002\n", {false, true}},
-        {"isEnglish as text", kHeader + kAgentKey + "\"noAgent\"=dword:00000001\n\"isEnglish\"=\"1\"\n", {true, false}},
-        {"names in other case", kHeader + "[software\\\\KELVARION\\\\agent]\n\"NOAGENT\"=dword:00000000\n\"isenglish\"=dword:00000001\n", {false, true}},
+        {"isEnglish 2",
+         kHeader + kAgentKey + "\"noAgent\"=dword:00000000\n\"isEnglish\"=dword:00000002\n",
+         {false, true}},
+        {"isEnglish as text",
+         kHeader + kAgentKey + "\"noAgent\"=dword:00000001\n\"isEnglish\"=\"1\"\n",
+         {true, false}},
+        {"names in other case",
+         kHeader +
+             "[software\\\\KELVARION\\\\agent]\n\"NOAGENT\"=dword:00000000\n\"isenglish\"=dword:00000001\n",
+         {false, true}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(root + "/registry");
@@ -73,7 +84,12 @@ TEST_F(RegistryTest, ReadsRaiseOnMissingAndMistypedValuesNamingThem)
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
     // value, ReadInteger result (nullopt: raises with the message), ReadString result (nullopt: raises)
-    struct Case { const char* name; std::optional<int> number; const char* numberError; std::optional<std::string> text; };
+    struct Case {
+        const char* name;
+        std::optional<int> number;
+        const char* numberError;
+        std::optional<std::string> text;
+    };
     const Case cases[] = {
         {"Zahl", -1, nullptr, std::nullopt},
         {"Text", std::nullopt, "Ungültiger Datentyp für 'Text'", "Grüße"},
@@ -190,7 +206,8 @@ TEST_F(RegistryTest, QueryValueHasWindowsBufferSemantics)
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "\\Software\\T", &key, &disposition), ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     const char text[] = "Hallo";
-    ASSERT_EQ(RegSetValueExA(key, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, nullptr, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+              ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     EXPECT_EQ(RegQueryValueExA(key, "", &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_SZ));
@@ -208,6 +225,7 @@ TEST_F(RegistryTest, QueryValueHasWindowsBufferSemantics)
     // Once another hand deletes the key, the open handle names a deleted key.
     ASSERT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\T"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExA(key, nullptr, &type, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegSetValueExA(key, "x", REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegSetValueExA(key, "x", REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+              ERROR_KEY_DELETED);
     RegCloseKey(key);
 }

@@ -39,7 +39,8 @@ protected:
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
         for (const auto& [name, value] : *values) {
             if (const DWORD* number = std::get_if<DWORD>(&value)) {
-                RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number), sizeof(DWORD));
+                RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),
+                               sizeof(DWORD));
             } else {
                 const std::string& text = std::get<std::string>(value);
                 RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
@@ -90,8 +91,7 @@ TEST_P(ReaderFlagsTest, TakesTheReadersDefaults)
     EXPECT_EQ(KeyExists(), c.stored.has_value()) << "a reader never creates the key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReaderFlagsTest, ::testing::ValuesIn(FlagCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderFlagsTest, ::testing::ValuesIn(FlagCases), CaseName());
 
 using Applied = std::vector<std::pair<AgentSettings::SpeechValue, int>>;
 using SV = AgentSettings::SpeechValue;
@@ -115,12 +115,14 @@ TEST_F(AgentSettingsTest, SpeechValuesStopAtTheFirstMissingOrUnreadableOne)
     EXPECT_TRUE(ApplyAll(&opened).empty());
     EXPECT_FALSE(opened);
 
-    Configure(Values{{"CurrentMode", DWORD(3)}, {"Speed", DWORD(170)}, {"VolumeR", DWORD(40)}, {"Pitch", DWORD(90)}});
+    Configure(Values{
+        {"CurrentMode", DWORD(3)}, {"Speed", DWORD(170)}, {"VolumeR", DWORD(40)}, {"Pitch", DWORD(90)}});
     EXPECT_EQ(ApplyAll(&opened), (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}}));
     EXPECT_TRUE(opened);
 
     Configure(Values{{"VolumeL", DWORD(50)}, {"Pitch", std::string("90")}});
-    EXPECT_EQ(ApplyAll(), (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}, {SV::VolumeL, 50}, {SV::VolumeR, 40}}));
+    EXPECT_EQ(ApplyAll(),
+              (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}, {SV::VolumeL, 50}, {SV::VolumeR, 40}}));
 
     // A value the control refuses ends the attempt as well.
     EXPECT_EQ(ApplyAll(nullptr, SV::Speed), (Applied{{SV::CurrentMode, 3}}));
@@ -128,7 +130,8 @@ TEST_F(AgentSettingsTest, SpeechValuesStopAtTheFirstMissingOrUnreadableOne)
 
 TEST_F(AgentSettingsTest, PositionIsReadAsOneAttempt)
 {
-    Configure(Values{{"AgentFromFileSystem", std::string("/chars/merlin.acs")}, {"AgentLastPositionX", DWORD(300)}});
+    Configure(Values{{"AgentFromFileSystem", std::string("/chars/merlin.acs")},
+                     {"AgentLastPositionX", DWORD(300)}});
     AgentSettings::CharacterPlacement p = AgentSettings::ReadCharacterPlacement();
     EXPECT_EQ(p.Path, "/chars/merlin.acs");
     EXPECT_EQ(p.X, 0) << "X readable and Y missing is no stored position";
@@ -144,7 +147,10 @@ TEST_F(AgentSettingsTest, AgentVoiceDefaults)
 {
     EXPECT_FALSE(AgentSettings::ReadAgentVoice().KeyOpened);
 
-    Configure(Values{{"Speed", DWORD(150)}, {"VolumeL", DWORD(100)}, {"VolumeR", DWORD(51)}, {"ModeID", std::string("abc")}});
+    Configure(Values{{"Speed", DWORD(150)},
+                     {"VolumeL", DWORD(100)},
+                     {"VolumeR", DWORD(51)},
+                     {"ModeID", std::string("abc")}});
     AgentSettings::AgentVoice v = AgentSettings::ReadAgentVoice();
     EXPECT_TRUE(v.KeyOpened);
     EXPECT_FALSE(v.TagsRead) << "Pitch missing: no tags at all";
@@ -171,7 +177,10 @@ TEST_F(AgentSettingsTest, PositionIsWrittenOnlyIntoAnExistingKey)
     EXPECT_FALSE(KeyExists());
 
     Configure(Values{});
-    EXPECT_TRUE(AgentSettings::WriteLastPosition([](LONG& x, LONG& y) { x = 886; y = -5; }));
+    EXPECT_TRUE(AgentSettings::WriteLastPosition([](LONG& x, LONG& y) {
+        x = 886;
+        y = -5;
+    }));
     AgentSettings::CharacterPlacement p = AgentSettings::ReadCharacterPlacement();
     EXPECT_EQ(p.X, 886);
     EXPECT_EQ(p.Y, -5);
@@ -194,7 +203,10 @@ TEST_F(AgentSettingsTest, SettingsProgramReadsTellKeyMissingFromUnreadable)
     EXPECT_EQ(mode, "") << "a missing text reads as empty";
 
     ASSERT_TRUE(AgentSettings::WriteSpeechValues({2, "mode-2", 10, 20, 30, 40}));
-    EXPECT_EQ(ApplyAll(), (Applied{{SV::CurrentMode, 2}, {SV::Speed, 30}, {SV::VolumeL, 10}, {SV::VolumeR, 20}, {SV::Pitch, 40}}));
+    EXPECT_EQ(
+        ApplyAll(),
+        (Applied{
+            {SV::CurrentMode, 2}, {SV::Speed, 30}, {SV::VolumeL, 10}, {SV::VolumeR, 20}, {SV::Pitch, 40}}));
 }
 
 } // namespace

@@ -106,7 +106,10 @@ TEST_F(SetupTest, WithoutConfigLeavesTheKeyOut)
 
 TEST_F(SetupTest, BadCommandLinesFailWithExitCode2AndTouchNothing)
 {
-    struct Case { std::vector<std::string> args; const char* message; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
     const Case cases[] = {
         {{"--root", root, "--without", "nosuch"}, "unknown component 'nosuch'"},
         {{"--root", root, "--without"}, "--without needs a component name"},
@@ -148,10 +151,12 @@ TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)
         const std::string shared = scratch + "/shared" + std::to_string(round);
         std::vector<pid_t> started;
         for (int run = 0; run < runs; ++run)
-            started.push_back(StartSetup({"--root", shared}, scratch + "/run" + std::to_string(run) + ".log"));
+            started.push_back(
+                StartSetup({"--root", shared}, scratch + "/run" + std::to_string(run) + ".log"));
         for (int run = 0; run < runs; ++run)
             EXPECT_EQ(WaitForExit(started[size_t(run)]), 0)
-                << "round " << round << ":\n" << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
+                << "round " << round << ":\n"
+                << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
         EXPECT_EQ(Machine(shared), expected) << "round " << round;
     }
 }

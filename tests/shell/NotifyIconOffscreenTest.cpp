@@ -14,7 +14,8 @@ using DesktopTest = ApplicationTest;
 TEST_F(DesktopTest, NoNotificationAreaMeansNoIcon)
 {
     TForm form(nullptr);
-    NOTIFYICONDATAA data{88, form.Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x46F, nullptr, "Tonwick"};
+    NOTIFYICONDATAA data{88,    form.Handle(), 1111,     NIF_MESSAGE | NIF_ICON | NIF_TIP,
+                         0x46F, nullptr,       "Tonwick"};
     for (DWORD message : {NIM_ADD, NIM_MODIFY, NIM_DELETE, DWORD(7)})
         EXPECT_FALSE(Shell_NotifyIconA(message, &data)) << message;
     EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, nullptr));

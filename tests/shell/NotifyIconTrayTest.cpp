@@ -71,8 +71,8 @@ protected:
 
     NOTIFYICONDATAA Data(const char* tip, HICON icon = nullptr) const
     {
-        NOTIFYICONDATAA data{88, Form->Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP, TrayMessage,
-                             icon, ""};
+        NOTIFYICONDATAA data{88,          Form->Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP,
+                             TrayMessage, icon,           ""};
         std::strncpy(data.szTip, tip, sizeof data.szTip - 1);
         return data;
     }

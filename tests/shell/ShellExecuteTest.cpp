@@ -19,10 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-intptr_t Code(HINSTANCE result)
-{
-    return reinterpret_cast<intptr_t>(result);
-}
+intptr_t Code(HINSTANCE result) { return reinterpret_cast<intptr_t>(result); }
 
 std::string Backslashed(std::string path)
 {
@@ -57,10 +54,11 @@ protected:
     void InstallOpener()
     {
         QDir().mkpath(QString::fromStdString(Path("bin")));
-        WriteFile(Path("bin/xdg-open"),
-                  "#!/bin/sh\n"
-                  "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$SHELL_TEST_ARGV_LOG.part\"\n"
-                  "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n");
+        WriteFile(
+            Path("bin/xdg-open"),
+            "#!/bin/sh\n"
+            "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$SHELL_TEST_ARGV_LOG.part\"\n"
+            "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n");
         std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_exec,
                                      std::filesystem::perm_options::add);
         setenv("PATH", (Path("bin") + ":" + FOldPath).c_str(), 1);
@@ -96,7 +94,9 @@ TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
     };
     const Case cases[] = {
         {"open", R"(one "two words"  three)", false, {"one", "two words", "three"}},
-        {nullptr, "a;b $(touch made) `touch made` | x > made", false,
+        {nullptr,
+         "a;b $(touch made) `touch made` | x > made",
+         false,
          {"a;b", "$(touch", "made)", "`touch", "made`", "|", "x", ">", "made"}},
         {"Open", "\"\" end\t\"in \"side", true, {"", "end", "in side"}},
         {"open", "", false, {}},
@@ -106,8 +106,7 @@ TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
         SCOPED_TRACE(c.params ? c.params : "(null)");
         const std::string program = c.windowsPath ? Backslashed(FWriter) : FWriter;
         const std::string dir = c.windowsPath ? Backslashed(FDir) : FDir;
-        EXPECT_GT(Code(ShellExecuteA(nullptr, c.verb, program.c_str(), c.params, dir.c_str(),
-                                     SW_SHOWNORMAL)),
+        EXPECT_GT(Code(ShellExecuteA(nullptr, c.verb, program.c_str(), c.params, dir.c_str(), SW_SHOWNORMAL)),
                   32);
         const auto log = WaitForLog();
         ASSERT_TRUE(log);
@@ -140,8 +139,7 @@ TEST_F(ShellExecuteTest, FailuresGiveWindowsCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verb + (" " + c.file) + " in " + c.dir);
-        EXPECT_EQ(Code(ShellExecuteA(nullptr, c.verb, c.file.c_str(), "", c.dir.c_str(), SW_SHOW)),
-                  c.code);
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, c.verb, c.file.c_str(), "", c.dir.c_str(), SW_SHOW)), c.code);
     }
 }
 
@@ -165,8 +163,7 @@ TEST_F(ShellExecuteTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", c.file.c_str(), "", c.dir.c_str(), SW_SHOW)),
-                  32);
+        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", c.file.c_str(), "", c.dir.c_str(), SW_SHOW)), 32);
         const auto log = WaitForLog();
         ASSERT_TRUE(log);
         ASSERT_EQ(log->size(), 2u);
@@ -180,8 +177,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerNothingIsAssociated)
     WriteFile(Path("hilfe.chm"), "help");
     QDir().mkpath(QString::fromStdString(Path("empty")));
     setenv("PATH", Path("empty").c_str(), 1);
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.org/", "", "", SW_SHOW)),
-              SE_ERR_NOASSOC);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.org/", "", "", SW_SHOW)), SE_ERR_NOASSOC);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", Path("hilfe.chm").c_str(), "", "", SW_SHOW)),
               SE_ERR_NOASSOC);
     // Our own programs need no opener.

@@ -8,8 +8,8 @@
 #include "support/OnceShown.h"
 #include "support/Watchdog.h"
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSpinBox>
@@ -20,10 +20,7 @@
 
 namespace {
 
-std::string Narrow(const WideString& w)
-{
-    return QString::fromStdU16String(w).toStdString();
-}
+std::string Narrow(const WideString& w) { return QString::fromStdU16String(w).toStdString(); }
 
 // How long a test waits for the control's events (ms); only a broken test waits that long.
 constexpr int SpeechPatience = 30000;
@@ -94,9 +91,12 @@ TEST_F(InstalledSpeech, StartsWithTheDefaultValues)
 TEST_F(InstalledSpeech, KeepsTheValuesWithinTheirRanges)
 {
     const PropertyCase cases[] = {
-        {"Speed", &TDirectSS::Speed, 80},        {"Speed", &TDirectSS::Speed, 450},
-        {"Pitch", &TDirectSS::Pitch, 0},         {"Pitch", &TDirectSS::Pitch, 100},
-        {"VolumeLeft", &TDirectSS::VolumeLeft, 0}, {"VolumeRight", &TDirectSS::VolumeRight, 100},
+        {"Speed", &TDirectSS::Speed, 80},
+        {"Speed", &TDirectSS::Speed, 450},
+        {"Pitch", &TDirectSS::Pitch, 0},
+        {"Pitch", &TDirectSS::Pitch, 100},
+        {"VolumeLeft", &TDirectSS::VolumeLeft, 0},
+        {"VolumeRight", &TDirectSS::VolumeRight, 100},
         {"CurrentMode", &TDirectSS::CurrentMode, 2},
     };
     for (const PropertyCase& c : cases) {
@@ -111,10 +111,14 @@ TEST_F(InstalledSpeech, KeepsTheValuesWithinTheirRanges)
 TEST_F(InstalledSpeech, RefusesValuesOutOfRangeNamingTheProperty)
 {
     const PropertyCase cases[] = {
-        {"Speed", &TDirectSS::Speed, 79},          {"Speed", &TDirectSS::Speed, 451},
-        {"Pitch", &TDirectSS::Pitch, -1},          {"Pitch", &TDirectSS::Pitch, 101},
-        {"VolumeLeft", &TDirectSS::VolumeLeft, 101}, {"VolumeRight", &TDirectSS::VolumeRight, -1},
-        {"CurrentMode", &TDirectSS::CurrentMode, 3}, {"CurrentMode", &TDirectSS::CurrentMode, -1},
+        {"Speed", &TDirectSS::Speed, 79},
+        {"Speed", &TDirectSS::Speed, 451},
+        {"Pitch", &TDirectSS::Pitch, -1},
+        {"Pitch", &TDirectSS::Pitch, 101},
+        {"VolumeLeft", &TDirectSS::VolumeLeft, 101},
+        {"VolumeRight", &TDirectSS::VolumeRight, -1},
+        {"CurrentMode", &TDirectSS::CurrentMode, 3},
+        {"CurrentMode", &TDirectSS::CurrentMode, -1},
         {"ModeCount", &TDirectSS::ModeCount, 5},
     };
     for (const PropertyCase& c : cases) {
@@ -134,7 +138,8 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
     std::string longText;
     while (longText.size() <= 2047)
         longText += "Ein langer Text, der nicht in einen Puffer fester Größe passen muss. ";
-    const std::vector<std::string> texts{"Grüß Gott! Äpfel, Öfen und Übermut – 3 € für ẞ.", longText, "Done."};
+    const std::vector<std::string> texts{"Grüß Gott! Äpfel, Öfen und Übermut – 3 € für ẞ.", longText,
+                                         "Done."};
 
     std::vector<int> ends;
     bool offThread = false;
@@ -148,9 +153,11 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
 
     // The ends wait for event processing: with the GUI thread blocked until every text has been
     // written, none has arrived.
-    const QString lastWav = QDir(QString::fromStdString(Capture))
-                                .filePath(QString("%1-%2.wav").arg(getpid()).arg(texts.size(), 4, 10, QChar('0')));
-    WaitUntil([&] { return QFile::exists(lastWav) && QFileInfo(lastWav).size() > 44; }, SpeechPatience, {}, 10);
+    const QString lastWav =
+        QDir(QString::fromStdString(Capture))
+            .filePath(QString("%1-%2.wav").arg(getpid()).arg(texts.size(), 4, 10, QChar('0')));
+    WaitUntil([&] { return QFile::exists(lastWav) && QFileInfo(lastWav).size() > 44; }, SpeechPatience, {},
+              10);
     EXPECT_TRUE(ends.empty());
 
     ASSERT_TRUE(PumpUntil([&] { return ends.size() == texts.size(); }, SpeechPatience));

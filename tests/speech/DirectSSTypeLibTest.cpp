@@ -14,8 +14,8 @@ protected:
     {
         std::vector<VARIANT> reversed(args.rbegin(), args.rend());
         DISPID put = DISPID_PROPERTYPUT;
-        DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr, UINT(reversed.size()),
-                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+        DISPPARAMS params{reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
+                          UINT(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
         VariantHolder result;
         UINT argErr = 0;
         return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, excep, &argErr);
@@ -27,12 +27,18 @@ struct Member {
     DISPID Id;
 };
 const Member kMembers[] = {
-    {"Initialized", DISPID_DirectSS_Initialized}, {"Pitch", DISPID_DirectSS_Pitch},
-    {"Speed", DISPID_DirectSS_Speed},             {"VolumeRight", DISPID_DirectSS_VolumeRight},
-    {"ModeCount", DISPID_DirectSS_ModeCount},     {"CurrentMode", DISPID_DirectSS_CurrentMode},
-    {"VolumeLeft", DISPID_DirectSS_VolumeLeft},   {"Speak", DISPID_DirectSS_Speak},
-    {"ModeName", DISPID_DirectSS_ModeName},       {"ModeID", DISPID_DirectSS_ModeID},
-    {"GeneralDlg", DISPID_DirectSS_GeneralDlg},   {"AboutDlg", DISPID_DirectSS_AboutDlg},
+    {"Initialized", DISPID_DirectSS_Initialized},
+    {"Pitch", DISPID_DirectSS_Pitch},
+    {"Speed", DISPID_DirectSS_Speed},
+    {"VolumeRight", DISPID_DirectSS_VolumeRight},
+    {"ModeCount", DISPID_DirectSS_ModeCount},
+    {"CurrentMode", DISPID_DirectSS_CurrentMode},
+    {"VolumeLeft", DISPID_DirectSS_VolumeLeft},
+    {"Speak", DISPID_DirectSS_Speak},
+    {"ModeName", DISPID_DirectSS_ModeName},
+    {"ModeID", DISPID_DirectSS_ModeID},
+    {"GeneralDlg", DISPID_DirectSS_GeneralDlg},
+    {"AboutDlg", DISPID_DirectSS_AboutDlg},
     {"LexiconDlg", DISPID_DirectSS_LexiconDlg},
 };
 
@@ -69,8 +75,8 @@ TEST_F(SpeechTypeLib, InstalledModuleHoldsTheLibraryWithTheWrappersIds)
 
     // Setup registered it with the module's class.
     ComPtr<ITypeLib> registered;
-    ASSERT_EQ(LoadRegTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor, ActiveVoiceProjectLibMinor, 0,
-                             &registered),
+    ASSERT_EQ(LoadRegTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor,
+                             ActiveVoiceProjectLibMinor, 0, &registered),
               S_OK);
     ComPtr<ITypeInfo> again;
     EXPECT_EQ(registered->GetTypeInfoOfGuid(IID_IDirectSS, &again), S_OK);
@@ -102,8 +108,10 @@ TEST_F(SpeechTypeLib, ControlDescribesItselfAndIsCalledThroughIt)
     tooFast.vt = VT_I4;
     tooFast.lVal = 451;
     EXCEPINFO excep{};
-    ASSERT_EQ(Call(control, DISPID_DirectSS_Speed, DISPATCH_PROPERTYPUT, {tooFast}, &excep), DISP_E_EXCEPTION);
-    BstrHolder source = BstrHolder::Attach(excep.bstrSource), description = BstrHolder::Attach(excep.bstrDescription),
+    ASSERT_EQ(Call(control, DISPID_DirectSS_Speed, DISPATCH_PROPERTYPUT, {tooFast}, &excep),
+              DISP_E_EXCEPTION);
+    BstrHolder source = BstrHolder::Attach(excep.bstrSource),
+               description = BstrHolder::Attach(excep.bstrDescription),
                helpFile = BstrHolder::Attach(excep.bstrHelpFile);
     EXPECT_EQ(excep.scode, E_INVALIDARG);
     EXPECT_EQ(source.ToString(), "DirectSS");

@@ -1,6 +1,6 @@
 // The engine without COM: the word list, the recorded modes, and capture of spoken texts.
-#include "speech/engine/Lexicon.h"
 #include "speech/engine/SpeechEngine.h"
+#include "speech/engine/Lexicon.h"
 #include "speech/engine/SpeechModes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestMachine.h"
@@ -23,14 +23,16 @@ QByteArray ReadAll(const QString& path)
 
 uint32_t LE32(const QByteArray& b, int at)
 {
-    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
 } // namespace
 
 TEST(Lexicon, ReplacesWholeWordsInAnyCase)
 {
-    const std::vector<LexiconEntry> list{{"Tonwick", "Tonn-wick"}, {"Straße", "Strasse"}, {"c++", "C plus plus"}};
+    const std::vector<LexiconEntry> list{
+        {"Tonwick", "Tonn-wick"}, {"Straße", "Strasse"}, {"c++", "C plus plus"}};
     struct Case {
         const char* In;
         const char* Out;
@@ -58,10 +60,14 @@ TEST(Lexicon, ReplacesInOnePass)
     } cases[] = {
         {"ChainIsNotFollowed", {{"eins", "zwei"}, {"zwei", "drei"}}, "eins zwei", "zwei drei"},
         {"ChainBackwards", {{"zwei", "drei"}, {"eins", "zwei"}}, "eins zwei", "zwei drei"},
-        {"ReplacementHoldsAnotherWord", {{"WWW", "Welt weit Web"}, {"Web", "Netz"}}, "WWW und Web",
+        {"ReplacementHoldsAnotherWord",
+         {{"WWW", "Welt weit Web"}, {"Web", "Netz"}},
+         "WWW und Web",
          "Welt weit Web und Netz"},
         {"ReplacementHoldsItsOwnWord", {{"Ton", "Ton Ton"}}, "Ton", "Ton Ton"},
-        {"FirstOfTheListWinsAtOnePlace", {{"New York", "Nju Jork"}, {"New", "Nju"}}, "New York, New Jersey",
+        {"FirstOfTheListWinsAtOnePlace",
+         {{"New York", "Nju Jork"}, {"New", "Nju"}},
+         "New York, New Jersey",
          "Nju Jork, Nju Jersey"},
         {"ShorterFirstWinsAtOnePlace", {{"New", "Nju"}, {"New York", "Nju Jork"}}, "New York", "Nju York"},
         {"EarlierPlaceWins", {{"b c", "X"}, {"a b", "Y"}}, "a b c", "Y c"},

@@ -15,10 +15,7 @@ ModalAnswerer::ModalAnswerer(QString button, int afterMs) : FButton(std::move(bu
     qApp->installEventFilter(this);
 }
 
-ModalAnswerer::~ModalAnswerer()
-{
-    qApp->removeEventFilter(this);
-}
+ModalAnswerer::~ModalAnswerer() { qApp->removeEventFilter(this); }
 
 std::vector<std::string> ModalAnswerer::Captions() const
 {
@@ -42,7 +39,8 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
-    if (!window->isWindow() || !window->isModal() || !(qobject_cast<QDialog*>(window) || dynamic_cast<TForm*>(window)))
+    if (!window->isWindow() || !window->isModal() ||
+        !(qobject_cast<QDialog*>(window) || dynamic_cast<TForm*>(window)))
         return false;
     ShownWindow shown{window->windowTitle().toStdString(), "", false};
     if (auto* box = qobject_cast<QMessageBox*>(window))

@@ -16,10 +16,7 @@ extern char** environ;
 
 namespace {
 
-std::string OwnFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
+std::string OwnFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
 
 } // namespace
 

@@ -86,7 +86,4 @@ std::vector<std::string> TestMachine::TakeSpoken()
     return texts;
 }
 
-std::string TestMachine::DebugLog() const
-{
-    return ReadFile(Temp + "/readerdebug.log");
-}
+std::string TestMachine::DebugLog() const { return ReadFile(Temp + "/readerdebug.log"); }

@@ -66,8 +66,7 @@ public:
         move(1000 - slot * 40, 4);
         auto bus = QDBusConnection::sessionBus();
         for (const char* signal : {"NewToolTip", "NewIcon", "NewTitle"})
-            bus.connect(service, ItemPath, ItemInterface, QString::fromLatin1(signal), this,
-                        SLOT(Refresh()));
+            bus.connect(service, ItemPath, ItemInterface, QString::fromLatin1(signal), this, SLOT(Refresh()));
         Refresh();
         show();
     }
@@ -109,8 +108,8 @@ protected:
                              : e->button() == Qt::MiddleButton ? "SecondaryActivate"
                                                                : "Activate";
         const QPoint at = e->globalPosition().toPoint();
-        auto call = QDBusMessage::createMethodCall(FService, ItemPath, ItemInterface,
-                                                   QString::fromLatin1(method));
+        auto call =
+            QDBusMessage::createMethodCall(FService, ItemPath, ItemInterface, QString::fromLatin1(method));
         call << at.x() << at.y();
         QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
         Say(QStringLiteral("%1 %2").arg(QString::fromLatin1(method), FService));
@@ -120,17 +119,17 @@ private:
     template <class F>
     void Get(const QString& property, F use)
     {
-        auto call = QDBusMessage::createMethodCall(FService, ItemPath,
-                                                   QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                   QStringLiteral("Get"));
+        auto call = QDBusMessage::createMethodCall(
+            FService, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << ItemInterface << property;
         auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [use](QDBusPendingCallWatcher* w) {
-            QDBusPendingReply<QDBusVariant> reply = *w;
-            w->deleteLater();
-            if (reply.isValid())
-                use(reply.value().variant().value<QDBusArgument>());
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                         [use](QDBusPendingCallWatcher* w) {
+                             QDBusPendingReply<QDBusVariant> reply = *w;
+                             w->deleteLater();
+                             if (reply.isValid())
+                                 use(reply.value().variant().value<QDBusArgument>());
+                         });
     }
 
     QString FService;
@@ -210,8 +209,8 @@ int main(int argc, char** argv)
     QObject root;
     new Watcher(&root);
     if (!bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &root,
-                            QDBusConnection::ExportAdaptors)
-        || !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
+                            QDBusConnection::ExportAdaptors) ||
+        !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
         std::fprintf(stderr, "tonwick-tray-host: the session bus has a notification area already\n");
         return 1;
     }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,8 +139,8 @@ TraySession::TraySession(std::string hostProgram)
         FDisplay = ":" + *number;
 
         Pipe bus;
-        FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, Environment(),
-                     bus.write, 3, true);
+        FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, Environment(), bus.write,
+                     3, true);
         bus.CloseWrite();
         const auto address = FBus > 0 ? ReadLine(bus.read, deadline) : std::nullopt;
         if (!address)
@@ -161,10 +161,7 @@ TraySession::TraySession(std::string hostProgram)
     }
 }
 
-TraySession::~TraySession()
-{
-    Stop();
-}
+TraySession::~TraySession() { Stop(); }
 
 void TraySession::Stop()
 {
@@ -181,8 +178,8 @@ std::vector<std::string> TraySession::Environment() const
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0
-            && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
     }
     if (!FDisplay.empty())
@@ -237,8 +234,8 @@ std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem)
 
 std::string TraySession::FindIcon(const std::string& tip) const
 {
-    const auto found = Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(FHost),
-                                "--name", ExactPattern(tip)});
+    const auto found = Xdotool(
+        {"search", "--all", "--onlyvisible", "--pid", std::to_string(FHost), "--name", ExactPattern(tip)});
     if (!found)
         return "";
     return found->substr(0, found->find('\n'));
@@ -260,7 +257,6 @@ bool TraySession::WaitForNoIcon(const std::string& tip, int timeoutMs,
 
 bool TraySession::Click(const std::string& window, int button) const
 {
-    return Xdotool({"mousemove", "--window", window, "16", "16", "click",
-                    std::to_string(button)})
+    return Xdotool({"mousemove", "--window", window, "16", "16", "click", std::to_string(button)})
         .has_value();
 }

@@ -23,7 +23,7 @@ public:
     // failed in problem.
     static std::unique_ptr<TraySession> StartEntered(std::string& problem);
 
-    const std::string& Display() const { return FDisplay; }       // ":N"
+    const std::string& Display() const { return FDisplay; } // ":N"
     const std::string& BusAddress() const { return FBusAddress; }
 
     // Points this process at the session: DISPLAY, DBUS_SESSION_BUS_ADDRESS and
@@ -37,8 +37,7 @@ public:
     std::string WaitForIcon(const std::string& tip, int timeoutMs,
                             const std::function<void()>& pump = {}) const;
     // Waits until no icon with this tip is shown; false when one still is after timeoutMs.
-    bool WaitForNoIcon(const std::string& tip, int timeoutMs,
-                       const std::function<void()>& pump = {}) const;
+    bool WaitForNoIcon(const std::string& tip, int timeoutMs, const std::function<void()>& pump = {}) const;
 
     // Presses and releases a mouse button (1 left, 2 middle, 3 right) in the middle of a window.
     bool Click(const std::string& window, int button) const;

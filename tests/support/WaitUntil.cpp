@@ -5,7 +5,8 @@
 #include <chrono>
 #include <thread>
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump, int stepMs)
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& pump,
+               int stepMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
@@ -19,10 +20,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::func
     }
 }
 
-void PumpEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {

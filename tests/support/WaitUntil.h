@@ -9,8 +9,8 @@ constexpr int Patience = 20000;
 // Runs pump (when given), then checks done(), every stepMs until done() holds; false when it
 // still does not after timeoutMs. An in-process test passes its event pump; a test that waits for
 // another program passes none.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = Patience, const std::function<void()>& pump = {},
-               int stepMs = 50);
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = Patience,
+               const std::function<void()>& pump = {}, int stepMs = 50);
 
 // One round of the process's Qt events: the pump of an in-process test.
 void PumpEvents();

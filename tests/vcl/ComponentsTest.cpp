@@ -125,7 +125,7 @@ TEST_F(ComponentsTest, ButtonWithModalResultEndsTheModalForm)
 {
     Watchdog watchdog;
     OnceShown shown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
-              [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
+                    [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
     EXPECT_EQ(form->ShowModal(), mrOk);
     EXPECT_EQ(form->Clicks, 1);
     EXPECT_EQ(form->ui.Button1->Caption().toStdString(), "Ok");

@@ -23,19 +23,20 @@ TEST_F(DialogTest, BoxesHaveTheirCaptionsIconsAndAnswers)
     } cases[] = {
         {"error", [] { return MessageDlg("x", mtError, TMsgDlgButtons() << mbOK, 0); }, "Fehler",
          QMessageBox::Critical, "OK", mrOk},
-        {"warning", [] { return MessageDlg("x", mtWarning, TMsgDlgButtons() << mbOK, 0); },
-         "Warnung", QMessageBox::Warning, "OK", mrOk},
-        {"information",
-         [] { return MessageDlg("x", mtInformation, TMsgDlgButtons() << mbOK, 0); },
+        {"warning", [] { return MessageDlg("x", mtWarning, TMsgDlgButtons() << mbOK, 0); }, "Warnung",
+         QMessageBox::Warning, "OK", mrOk},
+        {"information", [] { return MessageDlg("x", mtInformation, TMsgDlgButtons() << mbOK, 0); },
          "Information", QMessageBox::Information, "OK", mrOk},
-        {"confirmation",
-         [] { return MessageDlg("x", mtConfirmation, TMsgDlgButtons() << mbYes << mbNo, 0); },
+        {"confirmation", [] { return MessageDlg("x", mtConfirmation, TMsgDlgButtons() << mbYes << mbNo, 0); },
          "Bestätigen", QMessageBox::Question, "&Nein", mrNo},
-        {"ShowMessage", [] { ShowMessage("x"); return 0; }, "Tonwick-Test", QMessageBox::NoIcon,
-         "OK", 0},
-        {"MessageBox",
-         [] { return Application->MessageBox("x", "Frage", MB_YESNO | MB_ICONQUESTION); }, "Frage",
-         QMessageBox::Question, "&Ja", IDYES},
+        {"ShowMessage",
+         [] {
+             ShowMessage("x");
+             return 0;
+         },
+         "Tonwick-Test", QMessageBox::NoIcon, "OK", 0},
+        {"MessageBox", [] { return Application->MessageBox("x", "Frage", MB_YESNO | MB_ICONQUESTION); },
+         "Frage", QMessageBox::Question, "&Ja", IDYES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,9 +47,7 @@ TEST_F(DialogTest, BoxesHaveTheirCaptionsIconsAndAnswers)
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         OnceShown shown(
-            [&]() -> QWidget* {
-                return form.Ticks > 1 ? FindShown<QMessageBox>("TMessageForm") : nullptr;
-            },
+            [&]() -> QWidget* { return form.Ticks > 1 ? FindShown<QMessageBox>("TMessageForm") : nullptr; },
             [&](QWidget* w) {
                 auto* box = static_cast<QMessageBox*>(w);
                 caption = box->windowTitle();
@@ -69,12 +68,12 @@ TEST_F(DialogTest, ShowExceptionUsesTheTitle)
     Application->Title = "Tonwick";
     QString caption, text;
     OnceShown shown([] { return FindShown<QMessageBox>("TMessageForm"); },
-              [&](QWidget* w) {
-                  auto* box = static_cast<QMessageBox*>(w);
-                  caption = box->windowTitle();
-                  text = box->text();
-                  box->buttons().front()->click();
-              });
+                    [&](QWidget* w) {
+                        auto* box = static_cast<QMessageBox*>(w);
+                        caption = box->windowTitle();
+                        text = box->text();
+                        box->buttons().front()->click();
+                    });
     Application->ShowException(Exception("Etwas ging schief"));
     EXPECT_EQ(caption, "Tonwick");
     EXPECT_EQ(text, "Etwas ging schief");

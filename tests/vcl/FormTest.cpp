@@ -182,14 +182,15 @@ TEST_F(FormTest, OnlySizeableBordersLetTheWindowBeResized)
         const char* border;
         bool resizable;
     } cases[] = {
-        {"bsSizeable", true},   {"bsSizeToolWin", true}, {"bsDialog", false},
-        {"bsSingle", false},    {"bsToolWindow", false},
+        {"bsSizeable", true}, {"bsSizeToolWin", true}, {"bsDialog", false},
+        {"bsSingle", false},  {"bsToolWindow", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.border);
         TBorderForm form(c.border);
         form.Show();
         form.resize(260, 150);
-        EXPECT_EQ(form.size() != QSize(200, 100), c.resizable) << form.size().width() << "x" << form.size().height();
+        EXPECT_EQ(form.size() != QSize(200, 100), c.resizable)
+            << form.size().width() << "x" << form.size().height();
     }
 }

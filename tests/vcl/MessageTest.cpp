@@ -15,8 +15,8 @@ TEST_F(MessageTest, PostedMessagesReachOnMessageThenDispatchUnlessHandled)
     ASSERT_TRUE(PostMessage(nullptr, WM_USER + 3, 0, 0)); // thread message: no window
     EXPECT_TRUE(form.Log.empty());
     Application->ProcessMessages();
-    EXPECT_EQ(form.Log, (std::vector<std::string>{"OnMessage 1025", "OnMessage 1026",
-                                                  "Dispatch 1026", "OnMessage 1027"}));
+    EXPECT_EQ(form.Log, (std::vector<std::string>{"OnMessage 1025", "OnMessage 1026", "Dispatch 1026",
+                                                  "OnMessage 1027"}));
 }
 
 TEST_F(MessageTest, MessageToAWindowThatIsGoneIsDropped)
@@ -46,7 +46,7 @@ TEST_F(MessageTest, MessagesArriveInsideAModalLoop)
     TTestForm dialog(nullptr);
     QTimer::singleShot(0, [&] { PostMessage(observer.Handle(), WM_USER + 9, 0, 0); });
     OnceShown shown([&]() -> QWidget* { return observer.Log.size() == 2 ? &dialog : nullptr; },
-              [&](QWidget*) { dialog.ModalResult = mrOk; });
+                    [&](QWidget*) { dialog.ModalResult = mrOk; });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(observer.Log, (std::vector<std::string>{"OnMessage 1033", "Dispatch 1033"}));
 }

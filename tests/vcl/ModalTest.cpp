@@ -24,10 +24,10 @@ TEST_F(ModalTest, ShowModalEndsOnModalResultOrCloseBox)
         TTestForm form(nullptr);
         bool wasVisible = false;
         OnceShown shown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
-                  [&](QWidget*) {
-                      wasVisible = true;
-                      c.end(form);
-                  });
+                        [&](QWidget*) {
+                            wasVisible = true;
+                            c.end(form);
+                        });
         EXPECT_EQ(form.ShowModal(), c.expected);
         EXPECT_TRUE(wasVisible);
         EXPECT_FALSE(form.Visible());
@@ -41,15 +41,15 @@ TEST_F(ModalTest, RefusedCloseQueryKeepsTheModalFormOpen)
     form.AllowClose = false;
     int attempts = 0;
     OnceShown shown([&]() -> QWidget* { return form.isVisible() ? &form : nullptr; },
-              [&](QWidget*) {
-                  form.ModalResult = mrOk; // refused: the loop goes on
-                  QTimer::singleShot(20, [&] {
-                      ++attempts;
-                      EXPECT_TRUE(form.Visible());
-                      form.AllowClose = true;
-                      form.ModalResult = mrYes;
-                  });
-              });
+                    [&](QWidget*) {
+                        form.ModalResult = mrOk; // refused: the loop goes on
+                        QTimer::singleShot(20, [&] {
+                            ++attempts;
+                            EXPECT_TRUE(form.Visible());
+                            form.AllowClose = true;
+                            form.ModalResult = mrYes;
+                        });
+                    });
     EXPECT_EQ(form.ShowModal(), mrYes);
     EXPECT_EQ(attempts, 1);
 }
@@ -85,12 +85,12 @@ TEST_F(ModalTest, PopupShowsItemsInOrderAndRunsThePickedOne)
     TTestForm form(nullptr);
     QStringList shown;
     OnceShown act([] { return FindShown<QMenu>("PopupMenu1"); },
-              [&](QWidget* w) {
-                  auto* menu = static_cast<QMenu*>(w);
-                  for (QAction* a : menu->actions())
-                      shown << a->text();
-                  menu->actions().at(2)->trigger();
-              });
+                  [&](QWidget* w) {
+                      auto* menu = static_cast<QMenu*>(w);
+                      for (QAction* a : menu->actions())
+                          shown << a->text();
+                      menu->actions().at(2)->trigger();
+                  });
     form.ui.PopupMenu1->Popup(100, 100);
     EXPECT_EQ(shown, (QStringList{"Info", "Hilfe", "Einstellungen", "Beenden"}));
     EXPECT_EQ(form.Clicks, std::vector<std::string>{"Einstellungen1"});

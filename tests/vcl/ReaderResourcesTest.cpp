@@ -51,8 +51,8 @@ TEST_F(ReaderResourcesTest, IconsHaveTheirImageSizes)
     };
     for (const Case& c : cases) {
         for (int size : c.sizes) {
-            auto icon = static_cast<HICON>(
-                LoadImageA(HInstance, c.name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+            auto icon =
+                static_cast<HICON>(LoadImageA(HInstance, c.name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
             ASSERT_NE(icon, nullptr) << size;
             EXPECT_EQ(IconSize(icon), QSize(size, size));
             EXPECT_TRUE(IconToQIcon(icon).availableSizes().contains(QSize(size, size)));

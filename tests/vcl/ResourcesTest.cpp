@@ -75,8 +75,8 @@ TEST_F(ResourcesTest, LoadImagePicksTheImageOfTheSize)
         {0, LR_DEFAULTSIZE, {32, 32}, Qt::blue},
     };
     for (const Case& c : cases) {
-        auto icon = static_cast<HICON>(
-            LoadImageA(HInstance, MAKEINTRESOURCE(901), IMAGE_ICON, c.cx, c.cx, c.flags));
+        auto icon =
+            static_cast<HICON>(LoadImageA(HInstance, MAKEINTRESOURCE(901), IMAGE_ICON, c.cx, c.cx, c.flags));
         ASSERT_NE(icon, nullptr) << c.cx;
         EXPECT_EQ(IconSize(icon), c.size) << c.cx;
         EXPECT_EQ(CentreColour(icon), c.colour) << c.cx;

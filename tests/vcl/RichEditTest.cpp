@@ -84,9 +84,9 @@ TEST_F(RichEditTest, VisibleOnceOnAShownParent)
 TEST_F(RichEditTest, RichTextFileGivesItsCharacters)
 {
     TRichEdit* edit = MakeEdit();
-    const std::string file = WriteFile(
-        "brief.rtf", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Sehr geehrte\\par "
-                     "Gr\\'fc\\'dfe \\u8364\\'80\\par}");
+    const std::string file =
+        WriteFile("brief.rtf", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Sehr geehrte\\par "
+                               "Gr\\'fc\\'dfe \\u8364\\'80\\par}");
     edit->Lines->LoadFromFile(file);
     edit->SetPlainText(true);
     EXPECT_EQ(edit->Text(), "Sehr geehrte\r\nGrüße €\r\n");
@@ -116,7 +116,10 @@ TEST_F(RichEditTest, PlainTextFiles)
     const PlainCase cases[] = {
         {"UTF-8 as it is", "Größe: 5 €\tfertig", "Größe: 5 €\tfertig"},
         {"byte order mark dropped", "\xEF\xBB\xBFHallo", "Hallo"},
-        {"Windows-1252", "Gr\xF6\xDF" "e \x80 \x84gut\x93", "Größe € „gut“"},
+        {"Windows-1252",
+         "Gr\xF6\xDF"
+         "e \x80 \x84gut\x93",
+         "Größe € „gut“"},
         {"line ends as CR LF", "a\nb\r\nc\rd\n\n", "a\r\nb\r\nc\r\nd\r\n\r\n"},
         {"not rich text because of a blank", " {\\rtf1 x}", " {\\rtf1 x}"},
         {"empty", "", ""},

@@ -62,8 +62,7 @@ const RtfCase kCases[] = {
 
     // Destinations without document text.
     {"tables of the header",
-     R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue0;}{\stylesheet{\s0 Normal;}}Text})",
-     "Text"},
+     R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue0;}{\stylesheet{\s0 Normal;}}Text})", "Text"},
     {"document properties", R"({\rtf1{\info{\title Titel}{\author Autor}}Text})", "Text"},
     {"ignorable destinations", R"({\rtf1{\*\generator Writer;}{\*\unbekannt {x}y}Text})", "Text"},
     {"picture", R"({\rtf1 a{\pict\wmetafile8\picw10 0100090000}b})", "ab"},
@@ -83,11 +82,9 @@ const RtfCase kCases[] = {
      "1.\tEins\r\nZwei"},
 
     // Tables.
-    {"cells and rows", R"({\rtf1\trowd\cellx100\cellx200\intbl a\cell b\cell\row c\par})",
-     "a\tb\r\nc\r\n"},
+    {"cells and rows", R"({\rtf1\trowd\cellx100\cellx200\intbl a\cell b\cell\row c\par})", "a\tb\r\nc\r\n"},
     {"a tab of the last cell stays", R"({\rtf1 a\tab\cell\row})", "a\t\r\n"},
-    {"nested cells", R"({\rtf1 a\nestcell b\nestcell{\*\nesttableprops\nestrow}c\cell\row})",
-     "a\tb\tc\r\n"},
+    {"nested cells", R"({\rtf1 a\nestcell b\nestcell{\*\nesttableprops\nestrow}c\cell\row})", "a\tb\tc\r\n"},
 
     // Binary data.
     {"binary data in a destination", R"({\rtf1 a{\pict\bin3 }{\}b})", "ab"},
@@ -105,10 +102,7 @@ const RtfCase kCases[] = {
 
 class RtfCaseTest : public ::testing::TestWithParam<RtfCase> {};
 
-TEST_P(RtfCaseTest, GivesText)
-{
-    EXPECT_EQ(RtfToText(GetParam().rtf), GetParam().text) << GetParam().rtf;
-}
+TEST_P(RtfCaseTest, GivesText) { EXPECT_EQ(RtfToText(GetParam().rtf), GetParam().text) << GetParam().rtf; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfCaseTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RtfCase>& info) {
@@ -157,25 +151,52 @@ TEST(RtfText, FixturesGiveTheirText)
 
 TEST(RtfText, DeepNestingKeepsTextUpToTheLimit)
 {
-    const std::string deep = "{\\rtf1 " + std::string(200, '{') + "innen" + std::string(200, '}') + " aussen}";
+    const std::string deep =
+        "{\\rtf1 " + std::string(200, '{') + "innen" + std::string(200, '}') + " aussen}";
     EXPECT_EQ(RtfToText(deep), "innen aussen");
 
     // Far beyond any real document: the innermost text is dropped, the rest still read.
-    const std::string deeper = "{\\rtf1 a" + std::string(1000000, '{') + "x" + std::string(1000000, '}') + "b}";
+    const std::string deeper =
+        "{\\rtf1 a" + std::string(1000000, '{') + "x" + std::string(1000000, '}') + "b}";
     EXPECT_EQ(RtfToText(deeper), "ab");
 }
 
-bool IsUtf8(const std::string& text)
-{
-    return WideToAnsi(AnsiToWide(text)) == text;
-}
+bool IsUtf8(const std::string& text) { return WideToAnsi(AnsiToWide(text)) == text; }
 
 // Pieces that steer a reader into its rarer paths.
 const char* const kTokens[] = {
-    "{", "}", "\\", "\\'", "\\'c3", "\\u", "\\u-", "\\u99999999999", "\\uc7 ", "\\uc0 ", "\\bin",
-    "\\bin4 ", "\\bin99999999999 ", "\\*", "{\\*\\ud ", "{\\upr ", "{\\object ", "\\result ",
-    "\\ansicpg65001 ", "\\ansicpg850 ", "\\par ", "\\cell ", "\\row ", "{\\fonttbl ", "\\'80",
-    "\\u-10179?", "\xC3", "\xFF", "\r\n", "\\\n", "-", "9999999999999999",
+    "{",
+    "}",
+    "\\",
+    "\\'",
+    "\\'c3",
+    "\\u",
+    "\\u-",
+    "\\u99999999999",
+    "\\uc7 ",
+    "\\uc0 ",
+    "\\bin",
+    "\\bin4 ",
+    "\\bin99999999999 ",
+    "\\*",
+    "{\\*\\ud ",
+    "{\\upr ",
+    "{\\object ",
+    "\\result ",
+    "\\ansicpg65001 ",
+    "\\ansicpg850 ",
+    "\\par ",
+    "\\cell ",
+    "\\row ",
+    "{\\fonttbl ",
+    "\\'80",
+    "\\u-10179?",
+    "\xC3",
+    "\xFF",
+    "\r\n",
+    "\\\n",
+    "-",
+    "9999999999999999",
 };
 
 // Random damage to real documents, the same every run: the reader must end, and give valid

@@ -29,8 +29,8 @@ public:
     }
 
     Ui::TTestForm ui;
-    std::vector<std::string> Log;      // OnMessage and Dispatch, in order
-    std::set<UINT> HandleInOnMessage;  // OnMessage marks these handled
+    std::vector<std::string> Log;     // OnMessage and Dispatch, in order
+    std::set<UINT> HandleInOnMessage; // OnMessage marks these handled
     std::vector<std::string> Exceptions;
     std::vector<std::string> Clicks;
     std::function<void()> OnTick;

@@ -14,9 +14,10 @@ inline QString ConvertDocument(const QString& source, const QString& extension, 
     const QString target = folder + "/" + QFileInfo(source).completeBaseName() + "." + extension;
     QProcess convert;
     convert.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    convert.start("soffice", {"--headless", "--norestore",
-                              "-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/convert-profile").toString(),
-                              "--convert-to", extension, "--outdir", folder, source});
+    convert.start("soffice",
+                  {"--headless", "--norestore",
+                   "-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/convert-profile").toString(),
+                   "--convert-to", extension, "--outdir", folder, source});
     if (!convert.waitForFinished(120000) || !QFile::exists(target))
         return "";
     return target;

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
             v = EmptyParam();
         ComPtr<_Document> opened;
         HRESULT hr = word.get_Documents()->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3],
-                                                &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8],
-                                                &opened);
+                                                &omitted[4], &omitted[5], &omitted[6], &omitted[7],
+                                                &omitted[8], &opened);
         VariantClear(&fileName);
         OleServerCheck(hr, "Documents.Open");
         ComPtr<Range> content;

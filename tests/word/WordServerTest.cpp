@@ -166,7 +166,8 @@ int OfficesOf(const QString& root)
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = cmdline.readAll();
-        if (text.contains("soffice.bin") && text.contains(QUrl::fromLocalFile(root + "/office/profile").toEncoded()) &&
+        if (text.contains("soffice.bin") &&
+            text.contains(QUrl::fromLocalFile(root + "/office/profile").toEncoded()) &&
             ProcessAlive(pid.toInt()))
             ++count;
     }

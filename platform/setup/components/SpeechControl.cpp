@@ -11,7 +11,8 @@
 static void RegisterSpeechControl(const SetupContext& context)
 {
     if (!context.Installs("sapi")) {
-        std::printf("tonwick-setup: directss: the speech run time (sapi) is left out, nothing is registered\n");
+        std::printf(
+            "tonwick-setup: directss: the speech run time (sapi) is left out, nothing is registered\n");
         return;
     }
     AnsiString module = context.windowsFolder + "/speech/xvoice.dll";

@@ -38,4 +38,5 @@ static void InstallWordProcessor(const SetupContext& context)
 }
 
 static const SetupComponentRegistration registration{
-    {"word", "the word processor Word on LibreOffice, windows\\office\\winword.dll", 300, InstallWordProcessor}};
+    {"word", "the word processor Word on LibreOffice, windows\\office\\winword.dll", 300,
+     InstallWordProcessor}};

@@ -18,7 +18,7 @@ namespace {
 // The relay whose post is being handled on this thread: a sink may release the control from
 // inside its event handler, and the relay must not be deleted under its own call.
 thread_local EventRelay* Delivering = nullptr;
-}
+} // namespace
 
 DirectSSControl::DirectSSControl() : Target(SpeechTarget::FromEnvironment())
 {

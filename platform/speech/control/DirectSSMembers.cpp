@@ -11,7 +11,8 @@ HRESULT DirectSSControl::InterfaceTypeInfo(ITypeInfo** info)
     // The library is part of this module; it is read once.
     static const ComPtr<ITypeInfo> loaded = [] {
         ComPtr<ITypeInfo> i;
-        HRESULT hr = LoadModuleTypeInfo(reinterpret_cast<const void*>(&DirectSSControl::EngineStarted), IID_IDirectSS, &i);
+        HRESULT hr = LoadModuleTypeInfo(reinterpret_cast<const void*>(&DirectSSControl::EngineStarted),
+                                        IID_IDirectSS, &i);
         if (FAILED(hr))
             TW_WARN(speech, "the type library of the speech control cannot be loaded (0x%08X)", unsigned(hr));
         return i;
@@ -40,8 +41,8 @@ HRESULT DirectSSControl::PutInRange(const char* member, LONG value, int min, int
 {
     if (value < min || value > max)
         return Fail(member,
-                    "der Wert " + std::to_string(value) + " liegt nicht im Bereich " + std::to_string(min) + " bis " +
-                        std::to_string(max),
+                    "der Wert " + std::to_string(value) + " liegt nicht im Bereich " + std::to_string(min) +
+                        " bis " + std::to_string(max),
                     E_INVALIDARG);
     field = value;
     return S_OK;
@@ -58,10 +59,7 @@ HRESULT Give(T* out, V value)
     return S_OK;
 }
 
-HWND WindowOf(LONGLONG window)
-{
-    return reinterpret_cast<HWND>(static_cast<intptr_t>(window));
-}
+HWND WindowOf(LONGLONG window) { return reinterpret_cast<HWND>(static_cast<intptr_t>(window)); }
 
 } // namespace
 
@@ -73,10 +71,16 @@ STDMETHODIMP DirectSSControl::put_Initialized(SHORT value)
 }
 
 STDMETHODIMP DirectSSControl::get_Pitch(LONG* value) { return Give(value, Settings.Pitch); }
-STDMETHODIMP DirectSSControl::put_Pitch(LONG value) { return PutInRange("Pitch", value, PitchMin, PitchMax, Settings.Pitch); }
+STDMETHODIMP DirectSSControl::put_Pitch(LONG value)
+{
+    return PutInRange("Pitch", value, PitchMin, PitchMax, Settings.Pitch);
+}
 
 STDMETHODIMP DirectSSControl::get_Speed(LONG* value) { return Give(value, Settings.Speed); }
-STDMETHODIMP DirectSSControl::put_Speed(LONG value) { return PutInRange("Speed", value, SpeedMin, SpeedMax, Settings.Speed); }
+STDMETHODIMP DirectSSControl::put_Speed(LONG value)
+{
+    return PutInRange("Speed", value, SpeedMin, SpeedMax, Settings.Speed);
+}
 
 STDMETHODIMP DirectSSControl::get_VolumeRight(LONG* value) { return Give(value, Settings.VolumeRight); }
 STDMETHODIMP DirectSSControl::put_VolumeRight(LONG value)
@@ -97,7 +101,8 @@ STDMETHODIMP DirectSSControl::put_CurrentMode(LONG value)
 {
     if (value < 0 || value > ModeCount())
         return Fail("CurrentMode",
-                    "der Modus " + std::to_string(value) + " liegt nicht im Bereich 0 bis " + std::to_string(ModeCount()),
+                    "der Modus " + std::to_string(value) + " liegt nicht im Bereich 0 bis " +
+                        std::to_string(ModeCount()),
                     E_INVALIDARG);
     SelectMode(value);
     return S_OK;
@@ -108,7 +113,8 @@ HRESULT DirectSSControl::GetMode(const char* member, LONG mode, const SpeechMode
     int number = mode == 0 ? CurrentMode : mode;
     if (number < 1 || number > ModeCount())
         return Fail(member,
-                    "der Modus " + std::to_string(mode) + " liegt nicht im Bereich 1 bis " + std::to_string(ModeCount()),
+                    "der Modus " + std::to_string(mode) + " liegt nicht im Bereich 1 bis " +
+                        std::to_string(ModeCount()),
                     E_INVALIDARG);
     found = &Modes[number - 1];
     return S_OK;

@@ -20,20 +20,14 @@ namespace {
 
 // The owner's window is not reachable by its handle from here (it belongs to the calling
 // program's class library); the dialog goes over the window that is active when it is asked for.
-QWidget* OwnerWindow(HWND owner)
-{
-    return owner ? QApplication::activeWindow() : nullptr;
-}
+QWidget* OwnerWindow(HWND owner) { return owner ? QApplication::activeWindow() : nullptr; }
 
 QString Caption(const std::string& title, const char* fallback)
 {
     return title.empty() ? QString::fromUtf8(fallback) : QString::fromStdString(title);
 }
 
-bool HaveWidgets()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int value)
 {
@@ -54,7 +48,8 @@ QDialogButtonBox* OkCancel(QDialog* dlg)
 
 } // namespace
 
-bool ShowVoiceDialog(HWND owner, const std::string& title, const std::string& modeName, VoiceSettings& settings)
+bool ShowVoiceDialog(HWND owner, const std::string& title, const std::string& modeName,
+                     VoiceSettings& settings)
 {
     if (!HaveWidgets())
         return false;
@@ -62,7 +57,8 @@ bool ShowVoiceDialog(HWND owner, const std::string& title, const std::string& mo
     dlg.setObjectName("VoiceDialog");
     dlg.setWindowTitle(Caption(title, "Spracheinstellungen"));
     auto* form = new QFormLayout;
-    form->addRow("Sprecher:", new QLabel(modeName.empty() ? QString("Standard") : QString::fromStdString(modeName)));
+    form->addRow("Sprecher:",
+                 new QLabel(modeName.empty() ? QString("Standard") : QString::fromStdString(modeName)));
     QSpinBox* speed = Spin(&dlg, "Speed", SpeedMin, SpeedMax, settings.Speed);
     QSpinBox* pitch = Spin(&dlg, "Pitch", PitchMin, PitchMax, settings.Pitch);
     QSpinBox* left = Spin(&dlg, "VolumeLeft", VolumeMin, VolumeMax, settings.VolumeLeft);

@@ -9,7 +9,8 @@
 #include <vector>
 
 // Speed, pitch and the two volumes of the current mode; OK applies them to `settings`.
-bool ShowVoiceDialog(HWND owner, const std::string& title, const std::string& modeName, VoiceSettings& settings);
+bool ShowVoiceDialog(HWND owner, const std::string& title, const std::string& modeName,
+                     VoiceSettings& settings);
 // espeak-ng's version and the installed modes.
 bool ShowAboutDialog(HWND owner, const std::string& title, const std::vector<SpeechMode>& modes);
 // The word list of pronunciations; OK stores it.

@@ -36,7 +36,8 @@ TW_EXPORT HRESULT DllRegisterServer()
 {
     // The path the module was loaded by: the installed file, even when that links to the build.
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname || !*info.dli_fname)
+    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname ||
+        !*info.dli_fname)
         return SELFREG_E_CLASS;
     std::error_code ec;
     AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();

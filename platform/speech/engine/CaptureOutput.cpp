@@ -19,13 +19,13 @@ void WriteWavHeader(std::FILE* f, int sampleRate, uint32_t dataBytes)
     std::fwrite("RIFF", 1, 4, f);
     PutLE(f, 36 + dataBytes, 4);
     std::fwrite("WAVEfmt ", 1, 8, f);
-    PutLE(f, 16, 4);               // fmt chunk size
-    PutLE(f, 1, 2);                // PCM
-    PutLE(f, 1, 2);                // mono
+    PutLE(f, 16, 4); // fmt chunk size
+    PutLE(f, 1, 2);  // PCM
+    PutLE(f, 1, 2);  // mono
     PutLE(f, static_cast<uint32_t>(sampleRate), 4);
     PutLE(f, static_cast<uint32_t>(sampleRate) * 2, 4);
-    PutLE(f, 2, 2);                // block align
-    PutLE(f, 16, 2);               // bits per sample
+    PutLE(f, 2, 2);  // block align
+    PutLE(f, 16, 2); // bits per sample
     std::fwrite("data", 1, 4, f);
     PutLE(f, dataBytes, 4);
 }

@@ -71,8 +71,8 @@ public:
         if (!Stream && Pulse().Usable()) {
             PaSampleSpec spec{PaSampleS16LE, static_cast<uint32_t>(sampleRate), 2};
             int err = 0;
-            Stream = Pulse().New(nullptr, "Tonwick", PaStreamPlayback, nullptr, "Sprachausgabe", &spec, nullptr,
-                                 nullptr, &err);
+            Stream = Pulse().New(nullptr, "Tonwick", PaStreamPlayback, nullptr, "Sprachausgabe", &spec,
+                                 nullptr, nullptr, &err);
         }
         // espeak-ng synthesises at the louder of the two volumes; the quieter channel is scaled.
         int loud = std::max(settings.VolumeLeft, settings.VolumeRight);
@@ -125,7 +125,4 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioOutput> CreateDeviceOutput()
-{
-    return std::make_unique<DeviceOutput>();
-}
+std::unique_ptr<AudioOutput> CreateDeviceOutput() { return std::make_unique<DeviceOutput>(); }

@@ -7,10 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-std::string LexiconFile()
-{
-    return SpeechFolder() + "/lexicon.txt";
-}
+std::string LexiconFile() { return SpeechFolder() + "/lexicon.txt"; }
 
 std::vector<LexiconEntry> LoadLexicon(const std::string& file)
 {
@@ -35,7 +32,8 @@ void SaveLexicon(const std::string& file, const std::vector<LexiconEntry>& entri
     if (!f.open(QIODevice::WriteOnly))
         throw Exception("Das Lexikon konnte nicht gespeichert werden: " + file);
     for (const LexiconEntry& e : entries) {
-        if (e.Word.find_first_of("\t\n") != std::string::npos || e.Pronunciation.find_first_of("\t\n") != std::string::npos)
+        if (e.Word.find_first_of("\t\n") != std::string::npos ||
+            e.Pronunciation.find_first_of("\t\n") != std::string::npos)
             continue;
         f.write(QByteArray::fromStdString(e.Word + "\t" + e.Pronunciation + "\n"));
     }
@@ -61,8 +59,8 @@ std::string ApplyLexicon(const std::string& text, const std::vector<LexiconEntry
         return text;
     // Word boundaries by letters and digits, so "Straße" or "Öl" match as whole words too.
     const QRegularExpression re("(?<![\\w])(?:" + alternatives + ")(?![\\w])",
-                                QRegularExpression::CaseInsensitiveOption
-                                    | QRegularExpression::UseUnicodePropertiesOption);
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::UseUnicodePropertiesOption);
     const QString s = QString::fromStdString(text);
     QString out;
     qsizetype last = 0;
@@ -71,7 +69,8 @@ std::string ApplyLexicon(const std::string& text, const std::vector<LexiconEntry
         int group = 1;
         while (m.capturedStart(group) < 0)
             ++group;
-        out += s.mid(last, m.capturedStart() - last) + QString::fromStdString(byGroup[group - 1]->Pronunciation);
+        out +=
+            s.mid(last, m.capturedStart() - last) + QString::fromStdString(byGroup[group - 1]->Pronunciation);
         last = m.capturedEnd();
     }
     return (out + s.mid(last)).toStdString();

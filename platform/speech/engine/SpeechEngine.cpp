@@ -36,10 +36,7 @@ int OnSamples(short* wav, int count, espeak_EVENT*)
     return 0;
 }
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
+bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 } // namespace
 
@@ -84,7 +81,8 @@ void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, s
 {
     {
         std::lock_guard<std::mutex> g(Lock);
-        Queue.push_back(Job{client, std::move(text), std::move(settings), std::move(done), std::move(target)});
+        Queue.push_back(
+            Job{client, std::move(text), std::move(settings), std::move(done), std::move(target)});
     }
     Wake.notify_all();
 }
@@ -92,8 +90,9 @@ void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, s
 void SpeechEngine::Cancel(int client)
 {
     std::unique_lock<std::mutex> g(Lock);
-    Queue.erase(std::remove_if(Queue.begin(), Queue.end(), [client](const Job& j) { return j.Client == client; }),
-                Queue.end());
+    Queue.erase(
+        std::remove_if(Queue.begin(), Queue.end(), [client](const Job& j) { return j.Client == client; }),
+        Queue.end());
     if (CurrentClient == client) {
         AbortCurrent = true;
         Changed.wait(g, [&] { return CurrentClient != client; });
@@ -176,7 +175,8 @@ void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
         CurrentVoice = voice;
     espeak_ng_SetParameter(espeakRATE, std::clamp(s.Speed, SpeedMin, SpeedMax), 0);
     espeak_ng_SetParameter(espeakPITCH, std::clamp(s.Pitch, PitchMin, PitchMax), 0);
-    espeak_ng_SetParameter(espeakVOLUME, std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
+    espeak_ng_SetParameter(espeakVOLUME,
+                           std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
 
     std::string text = ApplyLexicon(job.Text, LoadLexicon(job.Target.LexiconFile));
     Target = SynthTarget{&out, &AbortCurrent, &Lock, false};

@@ -16,8 +16,8 @@
 // Where the engine puts a text, decided on the client's thread: the worker thread reads nothing
 // from the environment, which the client's thread may change meanwhile.
 struct SpeechTarget {
-    std::string CaptureFolder;  // not empty: the text and its audio are stored there, nothing is played
-    std::string LexiconFile;    // the word list applied before synthesis
+    std::string CaptureFolder; // not empty: the text and its audio are stored there, nothing is played
+    std::string LexiconFile;   // the word list applied before synthesis
     // $TONWICK_SPEECH_CAPTURE and the machine's word list ($TONWICK_ROOT), as they are now.
     static SpeechTarget FromEnvironment();
 };
@@ -71,8 +71,8 @@ private:
 
     OutputChooser Chooser;
     std::mutex Lock;
-    std::condition_variable Wake;     // worker: a job or the stop
-    std::condition_variable Changed;  // clients: start-up done, a job finished
+    std::condition_variable Wake;    // worker: a job or the stop
+    std::condition_variable Changed; // clients: start-up done, a job finished
     std::deque<Job> Queue;
     bool Ready = false;
     bool Stopping = false;

@@ -11,7 +11,7 @@ namespace {
 // Namespace of the name-based mode identifiers: every mode id is a version 5 GUID of the
 // voice name in it, so a mode keeps its id across installations.
 const QUuid ModeNamespace("{6b1f3c52-93a4-4e1e-9a57-2d0c7e4f8a11}");
-}
+} // namespace
 
 std::string SpeechFolder()
 {
@@ -21,10 +21,7 @@ std::string SpeechFolder()
     return root + "/windows/speech";
 }
 
-std::string ModesFile()
-{
-    return SpeechFolder() + "/voices.txt";
-}
+std::string ModesFile() { return SpeechFolder() + "/voices.txt"; }
 
 std::vector<SpeechMode> LoadRecordedModes(const std::string& file)
 {

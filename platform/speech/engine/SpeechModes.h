@@ -5,9 +5,9 @@
 #include <vector>
 
 struct SpeechMode {
-    std::string Voice;  // espeak-ng voice name, e.g. "de"
-    std::string Name;   // display name, e.g. "Deutsch (espeak-ng)"
-    std::string Id;     // stable identifier without braces, derived from the voice
+    std::string Voice; // espeak-ng voice name, e.g. "de"
+    std::string Name;  // display name, e.g. "Deutsch (espeak-ng)"
+    std::string Id;    // stable identifier without braces, derived from the voice
 };
 
 // <root>/windows/speech (no trailing separator).

@@ -31,12 +31,11 @@ int IntOf(const VARIANTARG& v)
 
 } // namespace
 
-TDirectSS::TDirectSS(TComponent* Owner) : TOleControl(Owner, CLSID_DirectSS, "DirectSS", &DIID_DirectSSEvents) {}
-
-void TDirectSS::Speak(BSTR text)
+TDirectSS::TDirectSS(TComponent* Owner) : TOleControl(Owner, CLSID_DirectSS, "DirectSS", &DIID_DirectSSEvents)
 {
-    InvokeMethodNoRaise(DISPID_DirectSS_Speak, {BStrArg(text)});
 }
+
+void TDirectSS::Speak(BSTR text) { InvokeMethodNoRaise(DISPID_DirectSS_Speak, {BStrArg(text)}); }
 
 void TDirectSS::Speak(const WideString& text)
 {
@@ -50,15 +49,9 @@ WideString TDirectSS::ModeText(DISPID id, int i)
     return r->vt == VT_BSTR && r->bstrVal ? WideString(r->bstrVal, SysStringLen(r->bstrVal)) : WideString();
 }
 
-WideString TDirectSS::ModeName(int i)
-{
-    return ModeText(DISPID_DirectSS_ModeName, i);
-}
+WideString TDirectSS::ModeName(int i) { return ModeText(DISPID_DirectSS_ModeName, i); }
 
-WideString TDirectSS::ModeID(int i)
-{
-    return ModeText(DISPID_DirectSS_ModeID, i);
-}
+WideString TDirectSS::ModeID(int i) { return ModeText(DISPID_DirectSS_ModeID, i); }
 
 void TDirectSS::Dialog(DISPID id, HWND owner, BSTR title)
 {
@@ -69,20 +62,11 @@ void TDirectSS::Dialog(DISPID id, HWND owner, BSTR title)
     InvokeMethodNoRaise(id, {window, BStrArg(title)});
 }
 
-void TDirectSS::GeneralDlg(HWND owner, BSTR title)
-{
-    Dialog(DISPID_DirectSS_GeneralDlg, owner, title);
-}
+void TDirectSS::GeneralDlg(HWND owner, BSTR title) { Dialog(DISPID_DirectSS_GeneralDlg, owner, title); }
 
-void TDirectSS::AboutDlg(HWND owner, BSTR title)
-{
-    Dialog(DISPID_DirectSS_AboutDlg, owner, title);
-}
+void TDirectSS::AboutDlg(HWND owner, BSTR title) { Dialog(DISPID_DirectSS_AboutDlg, owner, title); }
 
-void TDirectSS::LexiconDlg(HWND owner, BSTR title)
-{
-    Dialog(DISPID_DirectSS_LexiconDlg, owner, title);
-}
+void TDirectSS::LexiconDlg(HWND owner, BSTR title) { Dialog(DISPID_DirectSS_LexiconDlg, owner, title); }
 
 void TDirectSS::InvokeEvent(DISPID id, DISPPARAMS* params)
 {

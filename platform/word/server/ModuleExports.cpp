@@ -62,11 +62,13 @@ TW_EXPORT HRESULT DllRegisterServer()
 {
     // The path the module was loaded by: the installed file, even when that links to the build.
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname || !*info.dli_fname)
+    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname ||
+        !*info.dli_fname)
         return SELFREG_E_CLASS;
     std::error_code ec;
     AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();
-    HRESULT hr = RegisterInprocServer(CLSID_WordApplication, "Microsoft Word Application", path, "Word.Application.8");
+    HRESULT hr =
+        RegisterInprocServer(CLSID_WordApplication, "Microsoft Word Application", path, "Word.Application.8");
     if (FAILED(hr))
         return hr;
     std::u16string wide = AnsiToWide(path);

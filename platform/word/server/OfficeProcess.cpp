@@ -113,7 +113,8 @@ void StartOffice(const OfficePlace& place, const AnsiString& program)
                                              "--norestore",
                                              "--nodefault",
                                              "--nolockcheck",
-                                             "--accept=pipe,name=" + place.pipeName + ";urp;StarOffice.ComponentContext",
+                                             "--accept=pipe,name=" + place.pipeName +
+                                                 ";urp;StarOffice.ComponentContext",
                                              "-env:UserInstallation=" + place.profileUrl};
     std::vector<char*> argv;
     for (const std::string& a : arguments)
@@ -183,7 +184,4 @@ OfficeStartLock::OfficeStartLock(const OfficePlace& place)
     }
 }
 
-OfficeStartLock::~OfficeStartLock()
-{
-    ::close(fd);
-}
+OfficeStartLock::~OfficeStartLock() { ::close(fd); }

@@ -6,10 +6,10 @@
 #include "base/AnsiString.h"
 
 struct OfficePlace {
-    AnsiString folder;      // $TONWICK_ROOT/office
-    AnsiString pipeName;    // "tonwick-<hash of the root>"
-    AnsiString profileUrl;  // file URL of folder + "/profile"
-    AnsiString pidFile;     // folder + "/soffice.pid"
+    AnsiString folder;     // $TONWICK_ROOT/office
+    AnsiString pipeName;   // "tonwick-<hash of the root>"
+    AnsiString profileUrl; // file URL of folder + "/profile"
+    AnsiString pidFile;    // folder + "/soffice.pid"
 
     // The place of the machine $TONWICK_ROOT.
     static OfficePlace OfMachine();

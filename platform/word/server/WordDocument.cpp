@@ -65,10 +65,7 @@ HRESULT WordRange::InterfaceTypeInfo(ITypeInfo** info)
     return LoadModuleTypeInfo(reinterpret_cast<const void*>(&WordFail), IID_Range, info);
 }
 
-STDMETHODIMP WordRange::InterfaceSupportsErrorInfo(REFIID riid)
-{
-    return riid == IID_Range ? S_OK : S_FALSE;
-}
+STDMETHODIMP WordRange::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_Range ? S_OK : S_FALSE; }
 
 STDMETHODIMP WordRange::get_Text(BSTR* prop)
 {

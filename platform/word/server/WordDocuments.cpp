@@ -36,8 +36,8 @@ STDMETHODIMP WordDocuments::InterfaceSupportsErrorInfo(REFIID riid)
     return riid == IID_Documents ? S_OK : S_FALSE;
 }
 
-STDMETHODIMP WordDocuments::Open(VARIANT* FileName, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
-                                 VARIANT*, VARIANT*, VARIANT*, _Document** prm)
+STDMETHODIMP WordDocuments::Open(VARIANT* FileName, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                 VARIANT*, VARIANT*, VARIANT*, VARIANT*, _Document** prm)
 {
     if (!prm)
         return E_POINTER;

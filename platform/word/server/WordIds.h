@@ -6,15 +6,21 @@
 #include "com/Variant.h"
 
 // {000209FF-0000-0000-C000-000000000046}: the application object.
-inline constexpr CLSID CLSID_WordApplication = {0x000209FF, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr CLSID CLSID_WordApplication = {
+    0x000209FF, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {00020905-0000-0000-C000-000000000046}, version 8.0: the type library in the server's module.
-inline constexpr GUID LIBID_Word = {0x00020905, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID LIBID_Word = {
+    0x00020905, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr WORD WordLibMajor = 8;
 constexpr WORD WordLibMinor = 0;
-inline constexpr IID IID__Application = {0x00020970, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID_Documents = {0x0002096C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID__Document = {0x0002096B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID_Range = {0x0002095E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID__Application = {
+    0x00020970, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_Documents = {
+    0x0002096C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID__Document = {
+    0x0002096B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_Range = {
+    0x0002095E, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 inline constexpr DISPID DISPID_Application_ActiveDocument = 3;
 inline constexpr DISPID DISPID_Application_Documents = 6;
@@ -43,10 +49,10 @@ struct Documents : IDispatch {
     // FileName is a text (VT_BSTR, also by reference); the other arguments are omitted
     // (VT_ERROR with DISP_E_PARAMNOTFOUND) or ignored. The document is opened read-only and
     // becomes the active document.
-    STDMETHOD(Open)(VARIANT* FileName, VARIANT* ConfirmConversions, VARIANT* ReadOnly, VARIANT* AddToRecentFiles,
-                    VARIANT* PasswordDocument, VARIANT* PasswordTemplate, VARIANT* Revert,
-                    VARIANT* WritePasswordDocument, VARIANT* WritePasswordTemplate, VARIANT* Format,
-                    _Document** prm) PURE;
+    STDMETHOD(Open)
+    (VARIANT* FileName, VARIANT* ConfirmConversions, VARIANT* ReadOnly, VARIANT* AddToRecentFiles,
+     VARIANT* PasswordDocument, VARIANT* PasswordTemplate, VARIANT* Revert, VARIANT* WritePasswordDocument,
+     VARIANT* WritePasswordTemplate, VARIANT* Format, _Document** prm) PURE;
 
 protected:
     ~Documents() = default;

@@ -26,10 +26,10 @@ private:
 
 class WordDocuments final : public TDispatchObject<Documents, ISupportErrorInfo> {
 public:
-    STDMETHOD(Open)(VARIANT* FileName, VARIANT* ConfirmConversions, VARIANT* ReadOnly, VARIANT* AddToRecentFiles,
-                    VARIANT* PasswordDocument, VARIANT* PasswordTemplate, VARIANT* Revert,
-                    VARIANT* WritePasswordDocument, VARIANT* WritePasswordTemplate, VARIANT* Format,
-                    _Document** prm) override;
+    STDMETHOD(Open)
+    (VARIANT* FileName, VARIANT* ConfirmConversions, VARIANT* ReadOnly, VARIANT* AddToRecentFiles,
+     VARIANT* PasswordDocument, VARIANT* PasswordTemplate, VARIANT* Revert, VARIANT* WritePasswordDocument,
+     VARIANT* WritePasswordTemplate, VARIANT* Format, _Document** prm) override;
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override;
 
 private:

@@ -10,10 +10,7 @@ TOleServer::TOleServer(TComponent* AOwner, REFCLSID clsid, const AnsiString& ser
 {
 }
 
-TOleServer::~TOleServer()
-{
-    Disconnect();
-}
+TOleServer::~TOleServer() { Disconnect(); }
 
 void TOleServer::Connect()
 {
