@@ -52,6 +52,23 @@ AnsiString JoinKeyPath(std::string_view parent, std::string_view child)
     return NormalizeKeyPath(AnsiString(parent) + "\\" + AnsiString(child));
 }
 
+bool IsKeyPathWithinLimits(std::string_view path)
+{
+    if (path.empty())
+        return true;
+    size_t depth = 0;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t end = path.find('\\', i);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (++depth > kMaxKeyDepth || end - i > kMaxKeyNameLength)
+            return false;
+        i = end + 1;
+    }
+    return true;
+}
+
 HiveData::HiveData() { keys.emplace("", RegKey{}); }
 
 RegKey* HiveData::Find(std::string_view path)

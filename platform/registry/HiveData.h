@@ -28,6 +28,10 @@ bool IsStringType(DWORD type);
 // "\Software\\X\" -> "Software\X": separators at the ends and empty segments go.
 AnsiString NormalizeKeyPath(std::string_view path);
 AnsiString JoinKeyPath(std::string_view parent, std::string_view child);
+// Windows' limits for a normalized path: at most 512 levels, each name at most 255 characters.
+constexpr size_t kMaxKeyDepth = 512;
+constexpr size_t kMaxKeyNameLength = 255;
+bool IsKeyPathWithinLimits(std::string_view path);
 
 class HiveData {
 public:

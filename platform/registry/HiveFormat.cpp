@@ -11,6 +11,7 @@
 
 #include "registry/Registry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -148,18 +149,22 @@ struct LineReader {
 
     bool Quoted(std::string& out) { return Eat("\"") && Text('"', out); }
 
+    // False also for a number that does not fit 32 bits.
     bool Number(uint32_t& out, int base, size_t maxDigits)
     {
         size_t digits = 0;
-        out = 0;
+        uint64_t number = 0;
         while (at < line.size() && digits < maxDigits) {
             int d =
                 base == 16 ? HexDigit(line[at]) : (line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1);
             if (d < 0)
                 break;
-            out = out * uint32_t(base) + uint32_t(d);
+            number = number * uint64_t(base) + uint64_t(d);
+            if (number > UINT32_MAX)
+                return false;
             ++at, ++digits;
         }
+        out = uint32_t(number);
         return digits > 0;
     }
 
@@ -255,7 +260,10 @@ std::optional<HiveData> ParseHive(std::string_view text, std::string& error)
             std::string path;
             if (!reader.Text(']', path) || !reader.AtEnd())
                 return fail("bad key line");
-            key = &hive.Create(NormalizeKeyPath(path));
+            const AnsiString normalized = NormalizeKeyPath(path);
+            if (!IsKeyPathWithinLimits(normalized))
+                return fail("key path too deep or key name too long");
+            key = &hive.Create(normalized);
             keyPlaces = &places[key];
             continue;
         }

@@ -134,6 +134,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, HKEY* result, DWORD* disposit
     if (!Resolve(key, base))
         return ERROR_INVALID_HANDLE;
     AnsiString path = JoinKeyPath(base.Path, Text(subKey));
+    if (!IsKeyPathWithinLimits(path))
+        return ERROR_INVALID_PARAMETER;
     AnsiString found;
     bool created = false;
     LONG rc = StoreOf(base.Root).Modify([&](HiveData& hive, bool& changed) -> LONG {

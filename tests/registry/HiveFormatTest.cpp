@@ -168,3 +168,39 @@ TEST(HiveFormat, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastLine)
     EXPECT_EQ(a->FindValue("zWEI"), &a->Values[1]);
     EXPECT_EQ(a->FindValue("zwe"), nullptr);
 }
+
+static std::string DeepPath(size_t levels)
+{
+    std::string path = "k";
+    for (size_t i = 1; i < levels; ++i)
+        path += "\\\\k";
+    return path;
+}
+
+TEST(HiveFormat, KeysBeyondWindowsLimitsAndTypesBeyond32BitsAreNoHive)
+{
+    const std::string header = "TONWICK REGISTRY Version 1\n";
+    struct Case {
+        std::string text;
+        const char* error; // nullptr: the text parses
+    };
+    const Case cases[] = {
+        {header + "[" + DeepPath(kMaxKeyDepth) + "]\n", nullptr},
+        {header + "[" + DeepPath(kMaxKeyDepth + 1) + "]\n", "line 2"},
+        {header + "[" + DeepPath(8000) + "]\n", "line 2"},
+        {header + "[A\\\\" + std::string(kMaxKeyNameLength, 'n') + "]\n", nullptr},
+        {header + "[A\\\\" + std::string(kMaxKeyNameLength + 1, 'n') + "]\n", "line 2"},
+        {header + "[A]\n\"x\"=str(4294967295):\"t\"\n", nullptr},
+        {header + "[A]\n\"x\"=str(4294967296):\"t\"\n", "line 3"},
+        {header + "[A]\n\"x\"=str(4294967297):\"t\"\n", "line 3"},
+        {header + "[A]\n\"x\"=hex(9999999999):01\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string shown = c.text.substr(0, 80);
+        EXPECT_EQ(ParseHive(c.text, error).has_value(), c.error == nullptr) << shown << " -> " << error;
+        if (c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << shown << " -> " << error;
+        }
+    }
+}

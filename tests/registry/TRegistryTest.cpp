@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 
+#include "registry/HiveData.h"
 #include "registry/TRegistry.h"
 
 #include <optional>
@@ -197,6 +198,35 @@ TEST_F(RegistryTest, RelativeKeysDeleteKeyAndEnumeration)
     EXPECT_EQ(RegEnumKeyExA(clsid, 1, name, &size), ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegCloseKey(clsid), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(clsid), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, CreateRefusesKeysBeyondWindowsLimits)
+{
+    std::string deep = "k";
+    for (size_t i = 1; i < kMaxKeyDepth; ++i)
+        deep += "\\k";
+    struct Case {
+        HKEY parent;
+        std::string subKey;
+        LONG expected;
+    };
+    HKEY nearLimit = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, deep.substr(2).c_str(), &nearLimit, nullptr), ERROR_SUCCESS);
+    const Case cases[] = {
+        {HKEY_CURRENT_USER, deep + "\\k", ERROR_INVALID_PARAMETER},
+        {nearLimit, "k\\k", ERROR_INVALID_PARAMETER},
+        {HKEY_CURRENT_USER, "A\\" + std::string(kMaxKeyNameLength + 1, 'n'), ERROR_INVALID_PARAMETER},
+        {HKEY_CURRENT_USER, "A\\" + std::string(kMaxKeyNameLength, 'n'), ERROR_SUCCESS},
+        {nearLimit, "k", ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(c.parent, c.subKey.c_str(), &key, nullptr), c.expected) << c.subKey.size();
+        if (key) {
+            EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        }
+    }
+    EXPECT_EQ(RegCloseKey(nearLimit), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryTest, QueryValueHasWindowsBufferSemantics)
