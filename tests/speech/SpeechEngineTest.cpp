@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <future>
 #include <unistd.h>
@@ -185,4 +186,35 @@ TEST_F(EngineCapture, CancelDropsQueuedTextsAndTheirEnds)
     ASSERT_EQ(otherDone.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(cancelledEnds, afterCancel);
     EXPECT_LT(afterCancel, 5);
+}
+
+TEST_F(EngineCapture, ReplacesLinksPlantedAtTheNextNamesAndLeavesTheirTargetsAlone)
+{
+    SpeechEngine& engine = SpeechEngine::Shared();
+    int client = engine.NewClient();
+    std::promise<void> first;
+    engine.Speak(client, "eins", VoiceSettings{}, [&] { first.set_value(); });
+    ASSERT_EQ(first.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    int seq = 0;
+    while (seq < 1000 && !QFile::exists(Captured(seq + 1, "txt")))
+        ++seq;
+    while (QFile::exists(Captured(seq + 1, "txt")))
+        ++seq;
+
+    QString target = QDir(QString::fromStdString(Machine.Capture)).filePath("target");
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("unberuehrt");
+    }
+    for (const char* ext : {"txt", "wav"})
+        ASSERT_TRUE(QFile::link(target, Captured(seq + 1, ext)));
+
+    std::promise<void> second;
+    engine.Speak(client, "zwei", VoiceSettings{}, [&] { second.set_value(); });
+    ASSERT_EQ(second.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(ReadAll(target), "unberuehrt");
+    EXPECT_EQ(ReadAll(Captured(seq + 1, "txt")), "zwei");
+    EXPECT_TRUE(QFileInfo(Captured(seq + 1, "txt")).isFile() &&
+                !QFileInfo(Captured(seq + 1, "txt")).isSymLink());
 }

@@ -1,33 +1,88 @@
 #include "speech/engine/AudioOutput.h"
 
+#include "base/Trace.h"
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::atomic<int> CaptureSeq{0};
 
-void PutLE(std::FILE* f, uint32_t v, int bytes)
+void PutLE(std::vector<char>& out, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void WriteWavHeader(std::FILE* f, int sampleRate, uint32_t dataBytes)
+void PutTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag, tag + std::strlen(tag)); }
+
+std::vector<char> WavHeader(int sampleRate, uint32_t dataBytes)
 {
-    std::fwrite("RIFF", 1, 4, f);
-    PutLE(f, 36 + dataBytes, 4);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    PutLE(f, 16, 4); // fmt chunk size
-    PutLE(f, 1, 2);  // PCM
-    PutLE(f, 1, 2);  // mono
-    PutLE(f, static_cast<uint32_t>(sampleRate), 4);
-    PutLE(f, static_cast<uint32_t>(sampleRate) * 2, 4);
-    PutLE(f, 2, 2);  // block align
-    PutLE(f, 16, 2); // bits per sample
-    std::fwrite("data", 1, 4, f);
-    PutLE(f, dataBytes, 4);
+    std::vector<char> h;
+    PutTag(h, "RIFF");
+    PutLE(h, 36 + dataBytes, 4);
+    PutTag(h, "WAVEfmt ");
+    PutLE(h, 16, 4); // fmt chunk size
+    PutLE(h, 1, 2);  // PCM
+    PutLE(h, 1, 2);  // mono
+    PutLE(h, static_cast<uint32_t>(sampleRate), 4);
+    PutLE(h, static_cast<uint32_t>(sampleRate) * 2, 4);
+    PutLE(h, 2, 2);  // block align
+    PutLE(h, 16, 2); // bits per sample
+    PutTag(h, "data");
+    PutLE(h, dataBytes, 4);
+    return h;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes `parts` to a fresh hidden temporary beside `file` and renames it into place, so a reader
+// sees the whole file or none, and a link planted at either name is replaced, never followed.
+bool WriteAtomically(const std::string& folder, const std::string& name,
+                     std::initializer_list<const std::vector<char>*> parts)
+{
+    std::string file = folder + "/" + name;
+    std::string temp = folder + "/." + name + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        TW_WARN(speech, "capture: cannot create \"%s\": %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    for (const std::vector<char>* part : parts)
+        ok = ok && WriteAll(fd, part->data(), part->size());
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        TW_WARN(speech, "capture: cannot write \"%s\": %s", file.c_str(), std::strerror(err));
+        ::unlink(temp.c_str());
+    }
+    return ok;
 }
 
 class CaptureOutput : public AudioOutput {
@@ -39,46 +94,44 @@ public:
     {
         Close();
         char name[64];
-        std::snprintf(name, sizeof name, "/%d-%04d", static_cast<int>(getpid()), ++CaptureSeq);
-        std::string base = Folder + name;
-        if (std::FILE* t = std::fopen((base + ".txt").c_str(), "wb")) {
-            std::fwrite(text.data(), 1, text.size(), t);
-            std::fclose(t);
-        }
+        std::snprintf(name, sizeof name, "%d-%04d", static_cast<int>(getpid()), ++CaptureSeq);
+        Base = name;
+        Text.assign(text.begin(), text.end());
+        Samples.clear();
         Rate = sampleRate;
-        Bytes = 0;
-        Wav = std::fopen((base + ".wav").c_str(), "wb");
-        if (Wav)
-            WriteWavHeader(Wav, Rate, 0);
+        Open = true;
     }
 
     bool Write(const int16_t* samples, int count) override
     {
-        if (Wav) {
+        if (Open)
             for (int i = 0; i < count; ++i)
-                PutLE(Wav, static_cast<uint16_t>(samples[i]), 2);
-            Bytes += static_cast<uint32_t>(count) * 2;
-        }
+                PutLE(Samples, static_cast<uint16_t>(samples[i]), 2);
         return true;
     }
 
     void End() override { Close(); }
 
 private:
+    // The .wav goes first: a reader that finds the .txt finds its audio beside it.
     void Close()
     {
-        if (!Wav)
+        if (!Open)
             return;
-        std::fseek(Wav, 0, SEEK_SET);
-        WriteWavHeader(Wav, Rate, Bytes);
-        std::fclose(Wav);
-        Wav = nullptr;
+        Open = false;
+        std::vector<char> header = WavHeader(Rate, static_cast<uint32_t>(Samples.size()));
+        WriteAtomically(Folder, Base + ".wav", {&header, &Samples});
+        WriteAtomically(Folder, Base + ".txt", {&Text});
+        Samples.clear();
+        Text.clear();
     }
 
     std::string Folder;
-    std::FILE* Wav = nullptr;
+    std::string Base;
+    std::vector<char> Text;
+    std::vector<char> Samples;
     int Rate = 22050;
-    uint32_t Bytes = 0;
+    bool Open = false;
 };
 
 } // namespace
