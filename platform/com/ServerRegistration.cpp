@@ -5,8 +5,11 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "com/ClassesKeys.h"
+#include "com/ComPtr.h"
+#include "com/TypeLib.h"
 
 HRESULT RegisterInprocServer(REFCLSID clsid, const AnsiString& description, const AnsiString& modulePath,
                              const AnsiString& progId)
@@ -70,4 +73,22 @@ AnsiString ModuleFileName(const void* addressInModule)
     if (realpath(info.dli_fname, resolved))
         return resolved;
     return info.dli_fname;
+}
+
+HRESULT RegisterModuleServer(const void* addressInModule, REFCLSID clsid, const AnsiString& description,
+                             const AnsiString& progId)
+{
+    Dl_info info{};
+    if (!addressInModule || !dladdr(addressInModule, &info) || !info.dli_fname || !*info.dli_fname)
+        return SELFREG_E_CLASS;
+    std::error_code ec;
+    const AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();
+    HRESULT hr = RegisterInprocServer(clsid, description, path, progId);
+    if (FAILED(hr))
+        return hr;
+    const std::u16string wide = AnsiToWide(path);
+    ComPtr<ITypeLib> lib;
+    if (FAILED(LoadTypeLib(wide.c_str(), &lib)) || FAILED(RegisterTypeLib(lib.Get(), wide.c_str(), nullptr)))
+        return SELFREG_E_TYPELIB;
+    return S_OK;
 }

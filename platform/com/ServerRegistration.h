@@ -7,6 +7,12 @@
 // progId (default = description) with progId\CLSID. SELFREG_E_CLASS when a write fails.
 HRESULT RegisterInprocServer(REFCLSID clsid, const AnsiString& description, const AnsiString& modulePath,
                              const AnsiString& progId);
+// DllRegisterServer of a module with an embedded type library: registers the class as above under
+// the path the module was loaded by (the installed file, even when that is a link to the build;
+// addressInModule is any address inside it), then the type library under the same path.
+// SELFREG_E_CLASS or SELFREG_E_TYPELIB when a step fails.
+HRESULT RegisterModuleServer(const void* addressInModule, REFCLSID clsid, const AnsiString& description,
+                             const AnsiString& progId);
 // Removes CLSID\{clsid} and the ProgID key it names, each with everything below it.
 HRESULT UnregisterServer(REFCLSID clsid);
 

@@ -3,10 +3,9 @@
 #include "base/Files.h"
 #include "base/SysUtils.h"
 #include "setup/Component.h"
+#include "setup/SelfRegister.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <dlfcn.h>
 
 static void RegisterSpeechControl(const SetupContext& context)
 {
@@ -18,20 +17,7 @@ static void RegisterSpeechControl(const SetupContext& context)
     AnsiString module = context.windowsFolder + "/speech/xvoice.dll";
     if (!FileExists(module))
         throw Exception("missing file " + module);
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw Exception("cannot load " + module + ": " + dlerror());
-    using RegisterFunc = int32_t (*)();
-    auto reg = reinterpret_cast<RegisterFunc>(dlsym(handle, "DllRegisterServer"));
-    int32_t hr = reg ? reg() : -1;
-    dlclose(handle);
-    if (!reg)
-        throw Exception(module + " has no DllRegisterServer");
-    if (hr < 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-        throw Exception("DllRegisterServer of " + module + " failed with " + code);
-    }
+    CallDllRegisterServer(module, false);
 }
 
 static const SetupComponentRegistration registration{

@@ -5,11 +5,10 @@
 #include "base/Files.h"
 #include "base/SysUtils.h"
 #include "setup/Component.h"
+#include "setup/SelfRegister.h"
 #include "setup/SetupLinks.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <dlfcn.h>
 
 static void InstallWordProcessor(const SetupContext& context)
 {
@@ -21,20 +20,8 @@ static void InstallWordProcessor(const SetupContext& context)
     }
     const AnsiString module = context.windowsFolder + "/office/winword.dll";
     InstallLink(built, module);
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw Exception("cannot load " + module + ": " + dlerror());
-    using RegisterFunc = int32_t (*)();
-    auto reg = reinterpret_cast<RegisterFunc>(dlsym(handle, "DllRegisterServer"));
-    int32_t hr = reg ? reg() : -1;
     // The UNO libraries it pulls in are not made to be unloaded: the module stays.
-    if (!reg)
-        throw Exception(module + " has no DllRegisterServer");
-    if (hr < 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-        throw Exception("DllRegisterServer of " + module + " failed with " + code);
-    }
+    CallDllRegisterServer(module, true);
 }
 
 static const SetupComponentRegistration registration{

@@ -5,9 +5,6 @@
 #include "speech/control/DirectSSControl.h"
 #include "speech/control/DirectSSIds.h"
 
-#include <dlfcn.h>
-#include <filesystem>
-
 #define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -34,22 +31,8 @@ TW_EXPORT HRESULT DllCanUnloadNow()
 
 TW_EXPORT HRESULT DllRegisterServer()
 {
-    // The path the module was loaded by: the installed file, even when that links to the build.
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname ||
-        !*info.dli_fname)
-        return SELFREG_E_CLASS;
-    std::error_code ec;
-    AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();
-    HRESULT hr = RegisterInprocServer(CLSID_DirectSS, "DirectSS Class", path, "ActiveVoiceProject.DirectSS");
-    if (FAILED(hr))
-        return hr;
-    // The type library embedded in this module, registered under the same path.
-    std::u16string wide = AnsiToWide(path);
-    ComPtr<ITypeLib> lib;
-    if (FAILED(LoadTypeLib(wide.c_str(), &lib)) || FAILED(RegisterTypeLib(lib.Get(), wide.c_str(), nullptr)))
-        return SELFREG_E_TYPELIB;
-    return S_OK;
+    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_DirectSS,
+                                "DirectSS Class", "ActiveVoiceProject.DirectSS");
 }
 
 TW_EXPORT HRESULT DllUnregisterServer()

@@ -6,9 +6,6 @@
 #include "com/TypeLib.h"
 #include "word/server/WordObjects.h"
 
-#include <dlfcn.h>
-#include <filesystem>
-
 #define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -60,22 +57,8 @@ TW_EXPORT HRESULT DllCanUnloadNow()
 
 TW_EXPORT HRESULT DllRegisterServer()
 {
-    // The path the module was loaded by: the installed file, even when that links to the build.
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&DllRegisterServer), &info) || !info.dli_fname ||
-        !*info.dli_fname)
-        return SELFREG_E_CLASS;
-    std::error_code ec;
-    AnsiString path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal().string();
-    HRESULT hr =
-        RegisterInprocServer(CLSID_WordApplication, "Microsoft Word Application", path, "Word.Application.8");
-    if (FAILED(hr))
-        return hr;
-    std::u16string wide = AnsiToWide(path);
-    ComPtr<ITypeLib> lib;
-    if (FAILED(LoadTypeLib(wide.c_str(), &lib)) || FAILED(RegisterTypeLib(lib.Get(), wide.c_str(), nullptr)))
-        return SELFREG_E_TYPELIB;
-    return S_OK;
+    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_WordApplication,
+                                "Microsoft Word Application", "Word.Application.8");
 }
 
 TW_EXPORT HRESULT DllUnregisterServer()
