@@ -12,3 +12,7 @@ AnsiString TemporaryNameFor(const AnsiString& target);
 // Copies source to target (creating target's folder), replacing an earlier copy atomically and
 // keeping the file's permissions, so an installed module or program can be loaded or started.
 void InstallFile(const AnsiString& source, const AnsiString& target);
+
+// Makes target (creating its folder) a link to the absolute path of source, replacing an earlier
+// file or link there atomically, so that a machine follows its build.
+void InstallLink(const AnsiString& source, const AnsiString& target);

@@ -1,7 +1,7 @@
 // The PDF-to-text library, installed as windows/system/P2TDLL.dll where the programs' library
 // search finds it. It is a link to the built module, so the machine follows rebuilds.
 #include "setup/Component.h"
-#include "setup/SetupLinks.h"
+#include "setup/SetupFiles.h"
 
 static void InstallPdfLibrary(const SetupContext& context)
 {

@@ -2,7 +2,7 @@
 // link to the built module, so that every machine set up from one build loads one and the same
 // module (espeak-ng exists once per process).
 #include "setup/Component.h"
-#include "setup/SetupLinks.h"
+#include "setup/SetupFiles.h"
 
 static void InstallSpeechRuntime(const SetupContext& context)
 {

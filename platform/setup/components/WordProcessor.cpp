@@ -6,7 +6,7 @@
 #include "base/SysUtils.h"
 #include "setup/Component.h"
 #include "setup/SelfRegister.h"
-#include "setup/SetupLinks.h"
+#include "setup/SetupFiles.h"
 
 #include <cstdio>
 
