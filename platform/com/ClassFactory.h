@@ -1,7 +1,8 @@
 #pragma once
 // TClassFactory<T>: the class object of a server's class T, kept in static storage for the life
 // of its module. CreateInstance makes `new T` (a TComObject with one reference) and hands out the
-// asked-for interface; aggregation is refused.
+// asked-for interface; aggregation is refused. A class with a static `HRESULT BeforeCreate()` is
+// asked first: a failure there is the result and no object is made.
 #include <atomic>
 
 #include "com/ComApi.h"
@@ -17,6 +18,11 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
+        if constexpr (requires { T::BeforeCreate(); }) {
+            HRESULT ready = T::BeforeCreate();
+            if (FAILED(ready))
+                return ready;
+        }
         T* made = new T;
         HRESULT hr = made->QueryInterface(riid, object);
         made->Release();

@@ -1,6 +1,6 @@
 // The exports of the word processor's in-process server module: its class object and its
 // registration.
-#include "base/Trace.h"
+#include "com/ClassFactory.h"
 #include "com/ComApi.h"
 #include "com/ServerRegistration.h"
 #include "com/TypeLib.h"
@@ -10,32 +10,7 @@
 
 namespace {
 
-// Making an application object attaches to the machine's office (starting it when it does not
-// run): a client that cannot reach the office gets no object.
-class WordFactory final : public TStaticComObject<IClassFactory> {
-public:
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        try {
-            AttachOffice();
-        } catch (const Exception& e) {
-            TW_WARN(word, "%s", e.what());
-            return WordFail(IID__Application, "Application", e.what(), CO_E_SERVER_EXEC_FAILURE);
-        }
-        WordApplication* made = new WordApplication;
-        HRESULT hr = made->QueryInterface(riid, object);
-        made->Release();
-        return hr;
-    }
-    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-WordFactory Factory;
+TClassFactory<WordApplication> Factory;
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "word/server/WordObjects.h"
 
+#include "base/Trace.h"
 #include "com/BstrHolder.h"
+#include "word/server/OfficeConnection.h"
 
 HRESULT WordFail(REFIID iid, const char* member, const std::string& text, HRESULT code)
 {
@@ -14,6 +16,17 @@ HRESULT WordFail(REFIID iid, const char* member, const std::string& text, HRESUL
         SetErrorInfo(0, info.Get());
     }
     return code;
+}
+
+HRESULT WordApplication::BeforeCreate()
+{
+    try {
+        AttachOffice();
+        return S_OK;
+    } catch (const Exception& e) {
+        TW_WARN(word, "%s", e.what());
+        return WordFail(IID__Application, "Application", e.what(), CO_E_SERVER_EXEC_FAILURE);
+    }
 }
 
 HRESULT WordApplication::InterfaceTypeInfo(ITypeInfo** info)

@@ -16,6 +16,9 @@ HRESULT WordFail(REFIID iid, const char* member, const std::string& text, HRESUL
 
 class WordApplication final : public TDispatchObject<_Application, ISupportErrorInfo> {
 public:
+    // Attaches to the machine's office, starting it when it does not run: a client that cannot
+    // reach the office gets no object.
+    static HRESULT BeforeCreate();
     STDMETHOD(get_Documents)(Documents** prop) override;
     STDMETHOD(get_ActiveDocument)(_Document** prop) override;
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override;
