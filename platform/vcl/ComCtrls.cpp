@@ -34,7 +34,7 @@ void TRichEditStrings::LoadFromFile(const AnsiString& FileName)
         FEdit->TextLoaded(PlainTextOf(bytes));
 }
 
-void TRichEditStrings::Changed() { FEdit->FText = TStrings::Text(); }
+void TRichEditStrings::Changed() { FEdit->FTextStale = true; }
 
 void TRichEditStrings::Refresh(const AnsiString& text)
 {
@@ -71,8 +71,18 @@ void TRichEdit::SetVisible(bool visible)
         setVisible(visible);
 }
 
+AnsiString TRichEdit::Text() const
+{
+    if (FTextStale) {
+        FText = Lines->TStrings::Text();
+        FTextStale = false;
+    }
+    return FText;
+}
+
 void TRichEdit::TextLoaded(AnsiString text)
 {
     Lines->Refresh(text);
     FText = std::move(text);
+    FTextStale = false;
 }

@@ -49,13 +49,16 @@ public:
     void SetPlainText(bool plain) { FPlainText = plain; }
 
     // The whole text: the paragraphs separated by "\r\n".
-    AnsiString Text() const { return FText; }
+    AnsiString Text() const;
 
 private:
     friend class TRichEditStrings;
     void TextLoaded(AnsiString text);
 
-    AnsiString FText;
+    // Built from Lines when it is asked for after a change of the lines, so adding line after
+    // line stays linear.
+    mutable AnsiString FText;
+    mutable bool FTextStale = false;
     bool FVisible = true;
     bool FPlainText = false;
 };

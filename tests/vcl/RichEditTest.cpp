@@ -95,6 +95,9 @@ TEST_F(RichEditTest, RichTextFileGivesItsCharacters)
 
     edit->Lines->Clear();
     EXPECT_EQ(edit->Text(), "");
+    edit->Lines->Add("eins");
+    edit->Lines->Add("zwei");
+    EXPECT_EQ(edit->Text(), "eins\r\nzwei\r\n");
 }
 
 TEST_F(RichEditTest, PlainTextModeTakesRichTextAsItStands)
