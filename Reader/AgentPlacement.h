@@ -8,7 +8,7 @@
 struct CharacterPlacementInput {
     LONG ScreenWidth = 0, ScreenHeight = 0; // the primary screen, not the work area
     RECT WorkArea{};
-    LONG X = 0, Y = 0; // the stored position, 0 and 0 for none
+    LONG X = 0, Y = 0;          // the stored position, 0 and 0 for none
     LONG Width = 0, Height = 0; // the character's original size
 };
 

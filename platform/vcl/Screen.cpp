@@ -1,9 +1,9 @@
 #include "vcl/Screen.h"
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QRect>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -70,7 +70,8 @@ std::optional<QRect> NetWorkArea()
     const uint32_t* r = area.data() + desktop * 4;
     if (r[2] == 0 || r[3] == 0)
         return std::nullopt;
-    return QRect(static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3]));
+    return QRect(static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
+                 static_cast<int>(r[3]));
 }
 
 } // namespace

@@ -110,15 +110,24 @@ TEST_F(AgentNotifySinkTest, OtherNotificationsAreAnsweredAndIgnored)
 {
     BSTR none = nullptr;
     const HRESULT results[] = {
-        Sink->ActivateInputState(1, 1),  Sink->Restart(),
-        Sink->Shutdown(),                Sink->VisibleState(1, 0, 2),
-        Sink->Click(1, 1, 10, 10),       Sink->DblClick(1, 1, 10, 10),
-        Sink->DragStart(1, 1, 10, 10),   Sink->DragComplete(1, 1, 10, 10),
-        Sink->RequestStart(4),           Sink->RequestComplete(4, 0),
-        Sink->BookMark(3),               Sink->Move(1, 5, 5, 1),
-        Sink->Size(1, 128, 128),         Sink->BalloonVisibleState(1, 1),
-        Sink->HelpComplete(1, StopId, 1), Sink->ListeningState(1, 1, 0),
-        Sink->DefaultCharacterChange(none), Sink->AgentPropertyChange(),
+        Sink->ActivateInputState(1, 1),
+        Sink->Restart(),
+        Sink->Shutdown(),
+        Sink->VisibleState(1, 0, 2),
+        Sink->Click(1, 1, 10, 10),
+        Sink->DblClick(1, 1, 10, 10),
+        Sink->DragStart(1, 1, 10, 10),
+        Sink->DragComplete(1, 1, 10, 10),
+        Sink->RequestStart(4),
+        Sink->RequestComplete(4, 0),
+        Sink->BookMark(3),
+        Sink->Move(1, 5, 5, 1),
+        Sink->Size(1, 128, 128),
+        Sink->BalloonVisibleState(1, 1),
+        Sink->HelpComplete(1, StopId, 1),
+        Sink->ListeningState(1, 1, 0),
+        Sink->DefaultCharacterChange(none),
+        Sink->AgentPropertyChange(),
         Sink->ActiveClientChange(1, 0),
     };
     for (HRESULT r : results)
@@ -199,8 +208,9 @@ TEST_F(AgentNotifySinkTest, TypeInformationRefusals)
     DISPID id = 0;
     EXPECT_EQ(Sink->GetIDsOfNames(IID_IUnknown, names, 1, 0x0409, &id), DISP_E_UNKNOWNINTERFACE);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    EXPECT_EQ(Sink->Invoke(1, IID_IAgentNotifySink, 0x0409, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
-              DISP_E_UNKNOWNINTERFACE);
+    EXPECT_EQ(
+        Sink->Invoke(1, IID_IAgentNotifySink, 0x0409, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+        DISP_E_UNKNOWNINTERFACE);
     // A locale the sink refuses ends the name lookup before the library.
     EXPECT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0x0407, &id), DISP_E_UNKNOWNLCID);
 }

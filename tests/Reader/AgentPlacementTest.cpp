@@ -19,8 +19,8 @@ TEST(AgentPlacement, PositionsSetInOrder)
     for (const PlacementCase& c : PlacementCases()) {
         SCOPED_TRACE(c.name);
         CharacterPlacementInput in;
-        const bool readable = !c.x.empty() && !c.y.empty() && c.x.rfind("text:", 0) != 0 &&
-                              c.y.rfind("text:", 0) != 0;
+        const bool readable =
+            !c.x.empty() && !c.y.empty() && c.x.rfind("text:", 0) != 0 && c.y.rfind("text:", 0) != 0;
         in.X = readable ? StoredNumber(c.x) : 0;
         in.Y = readable ? StoredNumber(c.y) : 0;
         BoundStoredPosition(in.X, in.Y, PlacementScreenWidth, PlacementScreenHeight);
