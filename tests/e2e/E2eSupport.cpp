@@ -13,9 +13,9 @@ void ReaderProgramTest::SetUp()
     (void)app;
     UseOwnFolderAsBinDir();
     std::string problem;
-    Session = TraySession::StartEntered(problem);
+    Session = TraySession::StartEntered(problem, Screen);
     ASSERT_NE(Session, nullptr) << problem;
-    ASSERT_TRUE(Install());
+    ASSERT_TRUE(Install(Without));
 }
 
 void ReaderProgramTest::TearDown()

@@ -30,4 +30,8 @@ protected:
 
     std::unique_ptr<TraySession> Session;
     QProcess Reader;
+
+    // Set by a test's constructor: the session's screen and what setup leaves out.
+    std::string Screen = TraySession::DefaultScreen;
+    std::vector<std::string> Without;
 };
