@@ -23,12 +23,12 @@ TEST(AgentPlacement, PositionsSetInOrder)
             !c.x.empty() && !c.y.empty() && c.x.rfind("text:", 0) != 0 && c.y.rfind("text:", 0) != 0;
         in.X = readable ? StoredNumber(c.x) : 0;
         in.Y = readable ? StoredNumber(c.y) : 0;
-        BoundStoredPosition(in.X, in.Y, PlacementScreenWidth, PlacementScreenHeight);
-        in.ScreenWidth = PlacementScreenWidth;
-        in.ScreenHeight = PlacementScreenHeight;
-        in.WorkArea = PlacementWorkArea;
-        in.Width = c.width;
-        in.Height = c.height;
+        BoundStoredPosition(in.X, in.Y, c.screen->width, c.screen->height);
+        in.ScreenWidth = c.screen->width;
+        in.ScreenHeight = c.screen->height;
+        in.WorkArea = c.screen->workArea;
+        in.Width = PlacementCharacterSide;
+        in.Height = PlacementCharacterSide;
         EXPECT_EQ(CharacterPositions(in), c.positions);
     }
 }
