@@ -20,10 +20,17 @@ constexpr LONG InfoId = 21, StopId = 22, SettingsId = 23;
 // window.
 class AgentNotifySinkTest : public ReaderMachineTest {
 protected:
+    // The machine: an empty one, or a complete one with the server's registered type library.
+    virtual bool Complete() const { return false; }
+
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        EnterEmpty();
+        if (Complete()) {
+            ASSERT_TRUE(Install());
+        } else {
+            EnterEmpty();
+        }
         Window = new TForm(nullptr);
         Events = new TApplicationEvents;
         QObject::connect(Events, &TApplicationEvents::OnMessage, [this](MSG& msg, bool& handled) {
@@ -227,6 +234,72 @@ TEST_F(AgentNotifySinkTest, WithoutTheServersLibraryItsFailureIsReturned)
     LPOLESTR names[] = {const_cast<LPOLESTR>(u"Idle")};
     DISPID id = 0;
     EXPECT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0, &id), TYPE_E_LIBNOTREGISTERED);
+}
+
+class AgentNotifySinkWithServerTest : public AgentNotifySinkTest {
+protected:
+    bool Complete() const override { return true; }
+};
+
+TEST_F(AgentNotifySinkWithServerTest, TypeInformationForNeutralAndEnglishLocales)
+{
+    for (LCID lcid : {LCID{0}, LCID{0x0409}, LCID{0x0809}, LOCALE_SYSTEM_DEFAULT}) {
+        SCOPED_TRACE(lcid);
+        ComPtr<ITypeInfo> info;
+        ASSERT_EQ(Sink->GetTypeInfo(0, lcid, &info), S_OK);
+        ASSERT_NE(info.Get(), nullptr);
+        TYPEATTR* attr = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+        EXPECT_EQ(attr->guid, IID_IAgentNotifySink);
+        info->ReleaseTypeAttr(attr);
+    }
+    ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
+    EXPECT_EQ(Sink->GetTypeInfo(0, 0x0407, &info), DISP_E_UNKNOWNLCID);
+    EXPECT_EQ(info, nullptr);
+}
+
+// Through IDispatch the sink's own members run, with the behaviour they have when called directly.
+TEST_F(AgentNotifySinkWithServerTest, InvokeReachesTheNotifications)
+{
+    struct Case {
+        const char16_t* member;
+        std::vector<LONG> arguments; // in the member's order
+        bool userInput;              // Command's user-input object (null) last
+        std::vector<UINT> posted;
+    };
+    const Case cases[] = {
+        {u"Command", {StopId}, true, {WM_READER_STOP}},
+        {u"command", {InfoId}, true, {WM_READER_SHOWINFO}},
+        {u"Command", {77}, true, {}},
+        {u"Idle", {1, 1}, false, {WM_READER_IDLE_START}},
+        {u"Idle", {1, 0}, false, {WM_READER_IDLE_END}},
+        {u"Move", {1, 10, 20, 2}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member, c.member + std::char_traits<char16_t>::length(c.member)));
+        LPOLESTR names[] = {const_cast<LPOLESTR>(c.member)};
+        DISPID id = DISPID_UNKNOWN;
+        ASSERT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &id), S_OK);
+        // Arguments travel last first.
+        std::vector<VARIANTARG> args;
+        if (c.userInput) {
+            VARIANTARG unknown;
+            VariantInit(&unknown);
+            unknown.vt = VT_UNKNOWN;
+            unknown.punkVal = nullptr;
+            args.push_back(unknown);
+        }
+        for (auto it = c.arguments.rbegin(); it != c.arguments.rend(); ++it) {
+            VARIANTARG number;
+            VariantInit(&number);
+            number.vt = VT_I4;
+            number.lVal = *it;
+            args.push_back(number);
+        }
+        DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        EXPECT_EQ(Sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(TakePosted(), c.posted);
+    }
 }
 
 } // namespace
