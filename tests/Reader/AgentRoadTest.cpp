@@ -9,17 +9,17 @@
 #include "com/ComPtr.h"
 #include "com/TypeLib.h"
 #include "registry/TRegistry.h"
-#include "vcl/ExtCtrls.h"
 #include "settings/AgentSettings.h"
 #include "support/Programs.h"
 #include "support/TraySession.h"
+#include "vcl/ExtCtrls.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -61,8 +61,8 @@ protected:
         UseOwnFolderAsBinDir();
         Session = TraySession::StartEntered(Problem, screen.xvfbScreen);
         if (Session && screen.netWorkArea)
-            RunProgram({"xprop", "-display", Session->Display(), "-root", "-f", "_NET_WORKAREA", "32c", "-set",
-                        "_NET_WORKAREA", screen.netWorkArea},
+            RunProgram({"xprop", "-display", Session->Display(), "-root", "-f", "_NET_WORKAREA", "32c",
+                        "-set", "_NET_WORKAREA", screen.netWorkArea},
                        "/dev/null");
     }
     static void TearDownTestSuite()
@@ -205,7 +205,8 @@ TEST_F(AgentOnWideScreen, SpeechTagsInFrontOfEveryChunk)
         form.Buffer = ShortLines(70);
         form.ReadText();
         ASSERT_TRUE(form.AgentLoaded) << DebugLog();
-        EXPECT_EQ(TakeSpoken(), (std::vector<std::string>{c.tags + ::Spoken(0, 51), c.tags + ::Spoken(51, 19)}));
+        EXPECT_EQ(TakeSpoken(),
+                  (std::vector<std::string>{c.tags + ::Spoken(0, 51), c.tags + ::Spoken(51, 19)}));
         form.UnloadAgent();
         if (c.withoutKey) {
             TRegistry registry;
