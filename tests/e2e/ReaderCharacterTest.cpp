@@ -177,8 +177,8 @@ TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
     ExpectEndedByItself();
     EXPECT_TRUE(FindCharacter().empty());
     const std::string tags = " \\Pit=100\\  \\Spd=150\\  \\Vol=75\\  ";
-    EXPECT_EQ(Spoken(),
-              (std::vector<std::string>{tags + "Guten Tag. ", tags + "Wie geht es dir? ", tags + filler + " "}));
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{tags + "Guten Tag. ", tags + "Wie geht es dir? ",
+                                                  tags + filler + " "}));
     EXPECT_EQ(StoredNumber("AgentLastPositionX"), place.x);
     EXPECT_EQ(StoredNumber("AgentLastPositionY"), place.y);
 }
@@ -223,8 +223,8 @@ TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
     std::string menu;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            auto found = Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()),
-                                           "--class", "^reader$"});
+            auto found = Session->Xdotool({"search", "--onlyvisible", "--pid",
+                                           std::to_string(Reader.processId()), "--class", "^reader$"});
             if (!found)
                 return false;
             std::istringstream windows(*found);
@@ -291,7 +291,79 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
         StartReader({"-d", "Das hört niemand."});
         ExpectEndedByItself();
         EXPECT_TRUE(Spoken().empty());
-        EXPECT_NE(DebugLog().find("Error:Load of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos) << DebugLog();
+        EXPECT_NE(DebugLog().find("Error:Load of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos)
+            << DebugLog();
+    }
+}
+
+// Machines without the server or the characters, with the character switched on: the first
+// missing component's window waits for the user; the program then ends without speaking.
+TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
+{
+    const std::string agentWindow = "MS Agent nicht installiert!";
+    const std::string charactersWindow = "mindestens eine Figur muß installiert sein.";
+    struct Case {
+        std::vector<std::string> without;
+        std::vector<std::string> windows; // in the order of the checks
+        const char* log;
+    };
+    const Case cases[] = {
+        {{"agent"}, {agentWindow}, "Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"},
+        {{"characters"}, {charactersWindow}, "Error:Load of Agent\r\nAgantWasNotLoaded\r\n"},
+        {{"agent", "characters"},
+         {agentWindow, charactersWindow},
+         "Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without.size() == 2 ? "both" : c.without[0]);
+        QDir(QString::fromStdString(Root)).removeRecursively();
+        QDir(QString::fromStdString(Capture)).removeRecursively();
+        QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
+        ASSERT_TRUE(Install(c.without));
+        Store({{"noAgent", 0}});
+        StartReader({"-d", "Das hört niemand."});
+
+        // Every window title seen, in order; the first window is answered with its button.
+        std::vector<std::string> seen;
+        WaitUntil(
+            [&] {
+                if (Reader.state() != QProcess::Running)
+                    return true;
+                auto found = Session->Xdotool(
+                    {"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()), "--name", "."});
+                std::istringstream windows(found.value_or(""));
+                for (std::string window; std::getline(windows, window);) {
+                    auto name = Session->Xdotool({"getwindowname", window});
+                    if (!name)
+                        continue;
+                    std::string title = name->substr(0, name->find('\n'));
+                    if (seen.empty() || seen.back() != title)
+                        seen.push_back(title);
+                    if (title == c.windows.front()) {
+                        // Its "Ok" button, at (144, 104) of the 355 x 150 window, 75 x 25.
+                        if (auto g = WindowGeometry(window))
+                            Session->Xdotool({"mousemove", "--window", window,
+                                              std::to_string(g->width * 181 / 355),
+                                              std::to_string(g->height * 116 / 150), "click", "1"});
+                    }
+                }
+                Reader.waitForFinished(300);
+                return false;
+            },
+            Patience, {}, 0);
+        ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after its window";
+        EXPECT_EQ(Reader.exitCode(), 0);
+        // A later window closes as soon as it opens and may come and go between two looks.
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), c.windows.front());
+        std::size_t next = 0;
+        for (const std::string& title : seen) {
+            while (next < c.windows.size() && c.windows[next] != title)
+                ++next;
+            EXPECT_LT(next, c.windows.size()) << "unexpected or out of order: " << title;
+        }
+        EXPECT_TRUE(Spoken().empty());
+        EXPECT_NE(DebugLog().find(c.log), std::string::npos) << DebugLog();
     }
 }
 
