@@ -82,6 +82,8 @@ TEST_F(AgentMachineTest, ThePropertySheetsOutputPageSwitchesTheBalloonAndTheSpee
     ASSERT_EQ(Server.As(sheet), S_OK);
     EXPECT_LT(sheet->SetPage(BstrHolder("Nirgends").Get()), 0);
     ComPtr<IAgentCharacterEx> character = LoadCharacter();
+    LONG shown = 0;
+    character->Show(TRUE, &shown);
     const OutputCase cases[] = {
         {"nothing", false, false},
         {"balloon only", true, false},

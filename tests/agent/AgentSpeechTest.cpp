@@ -108,6 +108,11 @@ TEST_F(AgentSpeech, TheBalloonShowsTheTextWithoutItsTags)
     reg.WriteBool("SpeechOutput", false);
     ComPtr<IAgentCharacterEx> character = LoadCharacter();
     LONG request = 0;
+    // A hidden character speaks without a balloon.
+    ASSERT_EQ(character->Speak(BstrHolder("Unsichtbar.").Get(), nullptr, &request), S_OK);
+    ASSERT_TRUE(WaitFor("RequestComplete(" + std::to_string(request) + ",0)"));
+    EXPECT_TRUE(Sink->Only({"BalloonVisibleState"}).empty());
+
     character->Show(TRUE, &request);
     BstrHolder text(" \\Pit=50\\  \\Spd=80\\  \\Vol=100\\  Guten Tag, liebe Leute, hier spricht Alma.");
     ASSERT_EQ(character->Speak(text.Get(), nullptr, &request), S_OK);

@@ -182,6 +182,21 @@ TEST(CharacterFile, BadFilesAreRefusedWithTheirFault)
     }
 }
 
+TEST(CharacterFile, AShippedCharacterCutAnywhereIsRefused)
+{
+    const QByteArray whole = QByteArray::fromStdString(ReadFile(BinDir() + "/chars/alma.acs"));
+    ASSERT_GT(whole.size(), 1000);
+    for (qsizetype cut = 0; cut < whole.size(); cut += 997) {
+        QByteArray part = whole.left(cut);
+        // Also with the size in the header fitted to the cut, so the parser meets the end itself.
+        QByteArray fitted = part;
+        if (fitted.size() >= FileSizeAt + 4)
+            Put(fitted, FileSizeAt, uint32_t(fitted.size()), 4);
+        for (const QByteArray& bytes : {part, fitted})
+            EXPECT_THROW(ParseCharacter(bytes, "alma.acs"), ECharacterFile) << "cut at " << cut;
+    }
+}
+
 TEST(CharacterFile, FilesAreReadOnlyWhenTheyExistAndKeepTheSizeLimit)
 {
     ScratchFolder folder;

@@ -132,8 +132,8 @@ CharacterData Make(const std::string& name, int language, const std::string& voi
     auto add = [&](const char* animation, std::vector<AnimationStep> steps) {
         c.Animations.push_back({animation, std::move(steps)});
     };
-    add("Show", {{grow[0], 60}, {grow[1], 60}, {grow[2], 60}, {rest, 60}});
-    add("Hide", {{grow[2], 60}, {grow[1], 60}, {grow[0], 60}});
+    add("Show", {{grow[0], 40}, {grow[1], 40}, {grow[2], 40}, {rest, 40}});
+    add("Hide", {{grow[2], 40}, {grow[1], 40}, {grow[0], 40}});
     add("Read", {{bookHalf, 120}, {bookUp, 400}});
     add("ReadContinued", {{bookUp, 150}, {bookHalf, 100}, {bookUp, 150}});
     add("ReadReturn", {{bookHalf, 120}, {rest, 120}});

@@ -156,7 +156,7 @@ CharacterData ReadCharacterFile(const std::string& path)
     const std::string file = ToPosixPath(path);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw ECharacterFile("the character file " + path + " does not exist");
+        throw ECharacterFile("the character file " + path + " does not exist or is no file");
     if (st.st_size > CharacterLimits::FileBytes)
         throw ECharacterFile("the character file " + path + " is larger than " +
                              std::to_string(CharacterLimits::FileBytes) + " bytes");

@@ -102,7 +102,7 @@ void CharacterObject::RunSpeak(const Request& r)
     TaggedText tags = ParseSpeechTags(r.Text);
     AgentOutputSettings output = ReadOutputSettings();
     QString shown = QString::fromStdString(tags.Plain).simplified();
-    if (output.Balloon && !shown.isEmpty()) {
+    if (output.Balloon && !shown.isEmpty() && Window->isVisible()) {
         Window->ShowBalloon(shown);
         Notify([id = FId](IAgentNotifySink* s) { s->BalloonVisibleState(id, TRUE); });
     }

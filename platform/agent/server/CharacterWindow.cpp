@@ -39,6 +39,8 @@ CharacterWindow::CharacterWindow(const CharacterData& character, Callbacks callb
     setFixedSize(character.Width, character.Height);
     StepTimer.setSingleShot(true);
     QObject::connect(&StepTimer, &QTimer::timeout, this, [this] { NextStep(); });
+    // A fixed place until a client sets one, rather than the window manager's choice.
+    move(0, 0);
     ShowFrame(0);
 }
 

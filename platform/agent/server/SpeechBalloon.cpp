@@ -38,6 +38,8 @@ void SpeechBalloon::PlaceAt(const QRect& character)
     Below = character.top() - height() < area.top();
     int y = Below ? character.bottom() + 1 : character.top() - height();
     move(x, y);
+    // The shape also where the desktop has no translucent windows.
+    setMask(QRegion(Shape().toFillPolygon().toPolygon()));
     update();
 }
 
@@ -47,10 +49,8 @@ QRect SpeechBalloon::TextRect() const
     return QRect(Padding, top + Padding, width() - 2 * Padding, height() - Tail - 2 * Padding);
 }
 
-void SpeechBalloon::paintEvent(QPaintEvent*)
+QPainterPath SpeechBalloon::Shape() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QRectF body(0.5, Below ? Tail + 0.5 : 0.5, width() - 1.0, height() - Tail - 1.0);
     QPainterPath path;
     path.addRoundedRect(body, 8, 8);
@@ -65,10 +65,16 @@ void SpeechBalloon::paintEvent(QPaintEvent*)
         tail.lineTo(cx, height() - 0.5);
         tail.lineTo(cx + 8, body.bottom() - 1);
     }
-    path = path.united(tail);
+    return path.united(tail);
+}
+
+void SpeechBalloon::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 1));
     p.setBrush(QColor(255, 255, 225));
-    p.drawPath(path);
+    p.drawPath(Shape());
     p.setPen(Qt::black);
     p.drawText(TextRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FText);
 }

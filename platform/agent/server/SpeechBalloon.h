@@ -1,6 +1,7 @@
 #pragma once
 // The speech balloon: a frameless, translucent, always-on-top window with the text being spoken,
 // placed above its character (below it when there is no room above).
+#include <QPainterPath>
 #include <QWidget>
 
 class SpeechBalloon : public QWidget {
@@ -16,6 +17,7 @@ protected:
 
 private:
     QRect TextRect() const;
+    QPainterPath Shape() const;
     QString FText;
     bool Below = false;
 };
