@@ -121,6 +121,38 @@ protected:
         return "";
     }
 
+    // A right click in the middle of the character (its window has the character's shape: the
+    // corners let clicks through) opens its menu: "Info", "Einstellungen", "Beenden", then the
+    // server's own "Ausblenden". The keys pick the third item as a user would; the open menu
+    // holds the keyboard.
+    void PickBeenden(const std::string& character)
+    {
+        ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
+        ASSERT_TRUE(WaitUntil([&] { return !FindMenu().empty(); }, Patience))
+            << "the character's menu did not open";
+        ASSERT_TRUE(Session->Xdotool({"key", "Down", "Down", "Down", "Return"}));
+    }
+
+    // The reader's open popup menu: the character and its balloon are utility windows, the menu
+    // is the one visible window of an ordinary type.
+    std::string FindMenu() const
+    {
+        auto found = Session->Xdotool(
+            {"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()), "--class", "^reader$"});
+        std::istringstream windows(found.value_or(""));
+        for (std::string window; std::getline(windows, window);) {
+            const std::string out = Dir + "/xprop.out";
+            if (RunProgram({"xprop", "-display", Session->Display(), "-id", window, "_NET_WM_WINDOW_TYPE"},
+                           out) != 0)
+                continue;
+            const std::string type = ReadFile(out);
+            if (type.find("_NET_WM_WINDOW_TYPE_NORMAL") != std::string::npos &&
+                type.find("_NET_WM_WINDOW_TYPE_UTILITY") == std::string::npos)
+                return window;
+        }
+        return "";
+    }
+
     QImage Screenshot() const
     {
         const std::string file = Dir + "/screen.png";
@@ -198,6 +230,44 @@ TEST_F(ReaderCharacter, StoredPlaceIsUsedByTheNextRun)
     EXPECT_EQ(StoredNumber("AgentLastPositionY"), 150);
 }
 
+// Where the user drags the character during a reading is where the next run puts it.
+TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
+{
+    Store({{"noAgent", 0}});
+    std::string text;
+    for (int i = 1; i <= 3000; ++i)
+        text += "Zeile Nummer " + std::to_string(i) + ".\n";
+    StartReader({"-d", QString::fromStdString(text)});
+    std::string character;
+    ASSERT_TRUE(WaitUntil([&] { return !(character = FindCharacter()).empty(); }, Patience))
+        << "the character did not appear";
+    ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the reading did not start";
+
+    ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "mousedown", "1"}));
+    ASSERT_TRUE(Session->Xdotool({"mousemove", "--sync", "300", "200"}));
+    ASSERT_TRUE(Session->Xdotool({"mousemove", "--sync", "320", "210"}));
+    ASSERT_TRUE(Session->Xdotool({"mouseup", "1"}));
+    Geometry place;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            place = WindowGeometry(character).value_or(Geometry{});
+            return place.x == 320 - 64 && place.y == 210 - 64;
+        },
+        Patience))
+        << "the character is at " << place.x << ", " << place.y;
+    ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
+    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
+    EXPECT_EQ(StoredNumber("AgentLastPositionX"), 320 - 64);
+    EXPECT_EQ(StoredNumber("AgentLastPositionY"), 210 - 64);
+
+    StartReader({"-d", "Wieder da."});
+    ASSERT_TRUE(WaitUntil([&] { return !FindCharacter(&place).empty(); }, Patience))
+        << "the character did not appear again";
+    EXPECT_EQ(place.x, 320 - 64);
+    EXPECT_EQ(place.y, 210 - 64);
+    ExpectEndedByItself();
+}
+
 // "Beenden" in the character's menu while a long text is read: the rest is not spoken and the
 // program ends.
 TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
@@ -216,31 +286,7 @@ TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
         << "the character did not appear";
     ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the reading did not start";
 
-    // A right click opens the menu: "Info", "Einstellungen", "Beenden", then the server's own
-    // "Ausblenden". The keys pick the third item as a user would.
-    // In the middle: the window has the character's shape, its corners let clicks through.
-    ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
-    std::string menu;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            auto found = Session->Xdotool({"search", "--onlyvisible", "--pid",
-                                           std::to_string(Reader.processId()), "--class", "^reader$"});
-            if (!found)
-                return false;
-            std::istringstream windows(*found);
-            for (std::string window; std::getline(windows, window);) {
-                auto g = WindowGeometry(window);
-                if (window != character && g && g->height > 3 * 16) {
-                    menu = window;
-                    return true;
-                }
-            }
-            return false;
-        },
-        Patience))
-        << "the character's menu did not open";
-    // The open menu holds the keyboard.
-    ASSERT_TRUE(Session->Xdotool({"key", "Down", "Down", "Down", "Return"}));
+    ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
 
     ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
     EXPECT_EQ(Reader.exitCode(), 0);
