@@ -1,39 +1,8 @@
-// Speaking through the Agent character: the installation checks and the server, then one chunk
-// after the other with the voice tags in front.
+// Speaking through the Agent character: one chunk after the other with the voice tags in front.
 #include "Reader1.h"
 
-#include "Fehler_agent_install.h"
-#include "Fehler_agents_install.h"
-#include "InstallChecks.h"
 #include "SpeechText.h"
 #include "agent/AgentServer.h"
-#include "base/Environment.h"
-#include "com/ComApi.h"
-
-bool TReaderForm::LoadAgent()
-{
-    if (!AgentInstalled())
-        ShowMissingComponent(FehlerMeldungAGENT, *this);
-    CheckSpeechInstalled();
-    if (!CharactersInstalled())
-        ShowMissingComponent(FehlerMeldungAGENTS, *this);
-
-    if (AgentLoaded)
-        return true;
-    SinkID = -1;
-
-    IAgentEx* server = nullptr;
-    HRESULT result = CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx,
-                                      reinterpret_cast<void**>(&server));
-    if (FAILED(result) || server == nullptr) {
-        WriteDebugLog("Error:CreateInstance of Agent");
-        return false;
-    }
-    // Loading, placing and showing the character come with the character server itself, which
-    // this machine does not have yet: without a character there is nothing to speak with.
-    server->Release();
-    return false;
-}
 
 void TReaderForm::SpeakWithAgent(AnsiString text)
 {

@@ -1,6 +1,7 @@
 // Taking the character down when the program closes; its position is stored for the next run.
 #include "Reader1.h"
 
+#include "AgentNotifySink.h"
 #include "agent/AgentServer.h"
 #include "settings/AgentSettings.h"
 
@@ -15,7 +16,7 @@ void TReaderForm::UnloadAgent()
         }
         if (SinkID != -1)
             AgentServer->Unregister(SinkID);
-        // The sink object arrives with the character server; until then no sink is registered.
+        NotifySink->Release();
         NotifySink = nullptr;
     }
     if (Character) {

@@ -28,14 +28,20 @@ struct MissingCase {
     bool fails;                        // the engine check cannot create its control
     bool closed;                       // the main form was closed
     bool controlKept;                  // the reading's speech control exists afterwards
+    // The character road: what the debug log shows of the loading (nullptr: nothing), and
+    // whether the character was loaded all the same.
+    const char* agentLog = nullptr;
+    bool characterLoaded = false;
 };
 
 void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 // Only the first error window waits: its close of the main form ends the program, and every
 // later window of the same loading closes as soon as it opens. A control that cannot be created
-// fails the reading with an exception instead of a window. The character road's machine leaves
-// out the character server and the characters.
+// fails the reading with an exception instead of a window. On the character road the loading
+// goes on after a failed check: the server that is not there cannot be created, the default
+// character that is not there cannot be loaded, and with everything but the engine modes the
+// character is loaded, though the closing program has it speak nothing.
 const MissingCase MissingCases[] = {
     {"SapiMissing", {"sapi"}, false, true, {SapiWindow}, {SapiWindow}, true, true, false},
     {"ControlNotRegistered", {"directss"}, false, true, {}, {}, true, false, false},
@@ -57,7 +63,39 @@ const MissingCase MissingCases[] = {
      {AgentWindow},
      false,
      true,
-     false},
+     false,
+     "Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"},
+    {"CharacterServerMissing",
+     {"agent"},
+     false,
+     false,
+     {AgentWindow},
+     {AgentWindow},
+     false,
+     true,
+     false,
+     "Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"},
+    {"CharactersMissing",
+     {"characters"},
+     false,
+     false,
+     {CharactersWindow},
+     {CharactersWindow},
+     false,
+     true,
+     false,
+     "Error:Load of Agent\r\nAgantWasNotLoaded\r\n"},
+    {"VoicesMissingOnTheCharacterRoad",
+     {"voices"},
+     false,
+     false,
+     {TtsWindow},
+     {TtsWindow},
+     false,
+     true,
+     false,
+     nullptr,
+     true},
 };
 
 // Moves the speech run time out of its place and registers the control from there.
@@ -108,10 +146,15 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
         EXPECT_EQ(form.Buffer, text);
     }
     if (!c.noAgent) {
-        EXPECT_NE(DebugLog().find("Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"),
-                  std::string::npos)
-            << DebugLog();
-        EXPECT_EQ(form.Buffer, "");
+        EXPECT_EQ(form.AgentLoaded, c.characterLoaded);
+        if (c.agentLog) {
+            EXPECT_NE(DebugLog().find(c.agentLog), std::string::npos) << DebugLog();
+        } else {
+            EXPECT_EQ(DebugLog().find("Agent"), std::string::npos) << DebugLog();
+        }
+        if (!c.characterLoaded) {
+            EXPECT_EQ(form.Buffer, "");
+        }
     }
 }
 

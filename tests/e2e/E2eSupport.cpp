@@ -13,10 +13,9 @@ void ReaderProgramTest::SetUp()
     (void)app;
     UseOwnFolderAsBinDir();
     std::string problem;
-    Session = TraySession::StartEntered(problem);
+    Session = TraySession::StartEntered(problem, Screen);
     ASSERT_NE(Session, nullptr) << problem;
-    // The speech control's road: a machine without the character server.
-    ASSERT_TRUE(Install({"agent"}));
+    ASSERT_TRUE(Install(Without));
 }
 
 void ReaderProgramTest::TearDown()

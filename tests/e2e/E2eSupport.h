@@ -30,4 +30,9 @@ protected:
 
     std::unique_ptr<TraySession> Session;
     QProcess Reader;
+
+    // Set by a test's constructor: the session's screen and what setup leaves out (by default
+    // the character server: the speech control's road).
+    std::string Screen = TraySession::DefaultScreen;
+    std::vector<std::string> Without = {"agent"};
 };

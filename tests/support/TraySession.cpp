@@ -123,15 +123,15 @@ std::string ExactPattern(const std::string& text)
 
 } // namespace
 
-TraySession::TraySession(std::string hostProgram)
+TraySession::TraySession(std::string hostProgram, std::string screen)
 {
     if (hostProgram.empty())
         hostProgram = TONWICK_TRAY_HOST;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     try {
         Pipe display;
-        FXvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                      Environment(), display.write, 3, true);
+        FXvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, Environment(),
+                      display.write, 3, true);
         display.CloseWrite();
         const auto number = FXvfb > 0 ? ReadLine(display.read, deadline) : std::nullopt;
         if (!number)
@@ -219,11 +219,11 @@ std::optional<std::string> TraySession::Xdotool(const std::vector<std::string>& 
     return text;
 }
 
-std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem)
+std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem, const std::string& screen)
 {
     std::unique_ptr<TraySession> session;
     try {
-        session = std::make_unique<TraySession>();
+        session = std::make_unique<TraySession>("", screen);
     } catch (const std::exception& e) {
         problem = e.what();
         return nullptr;

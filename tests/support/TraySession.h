@@ -12,16 +12,19 @@
 
 class TraySession {
 public:
-    // Starts the display, the bus and the host (the tonwick-tray-host of this build unless named).
-    // Throws std::runtime_error naming what could not be started.
-    explicit TraySession(std::string hostProgram = "");
+    // Starts the display (its screen as Xvfb takes it, e.g. "1024x768x24"), the bus and the host
+    // (the tonwick-tray-host of this build unless named). Throws std::runtime_error naming what
+    // could not be started.
+    explicit TraySession(std::string hostProgram = "", std::string screen = DefaultScreen);
+    static constexpr const char* DefaultScreen = "1280x1024x24";
     ~TraySession();
     TraySession(const TraySession&) = delete;
     TraySession& operator=(const TraySession&) = delete;
 
     // A new session, already entered (see Enter); null when it could not be started, with what
     // failed in problem.
-    static std::unique_ptr<TraySession> StartEntered(std::string& problem);
+    static std::unique_ptr<TraySession> StartEntered(std::string& problem,
+                                                     const std::string& screen = DefaultScreen);
 
     const std::string& Display() const { return FDisplay; } // ":N"
     const std::string& BusAddress() const { return FBusAddress; }
