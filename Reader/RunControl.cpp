@@ -35,6 +35,7 @@ void TReaderForm::StartTimer(QObject*)
     case rsCommandLineText: ReadText(); break;
     case rsPdfDocument: ReadPdfDocument(); break;
     case rsWordDocument: ReadWordDocument(); break;
+    case rsWebPage: ReadWebPage(); break;
     default:
         // The browser and web-page roads read nothing yet.
         break;
