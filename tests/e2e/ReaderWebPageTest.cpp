@@ -36,12 +36,14 @@ protected:
 
 TEST_F(ReaderWebPage, PagesAndTheirFramesAreRead)
 {
-    const QString plain = WriteFile("Seite mit Blanks.html", "<html><head><meta charset=\"utf-8\"></head><body>"
-                                                             "<h1>Grüße</h1><p>aus der Datei.</p></body></html>");
+    const QString plain =
+        WriteFile("Seite mit Blanks.html", "<html><head><meta charset=\"utf-8\"></head><body>"
+                                           "<h1>Grüße</h1><p>aus der Datei.</p></body></html>");
     WriteFile("a.html", "<html><body>A</body></html>");
     WriteFile("b.html", "<html><body>B</body></html>");
-    const QString frameset = WriteFile("rahmen.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" "
-                                                      "name=\"A\"><frame src=\"b.html\" name=\"B\"></frameset></html>");
+    const QString frameset =
+        WriteFile("rahmen.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" "
+                                 "name=\"A\"><frame src=\"b.html\" name=\"B\"></frameset></html>");
     struct Case {
         const char* name;
         QStringList arguments;
