@@ -37,7 +37,7 @@ void TReaderForm::StartTimer(QObject*)
     case rsWordDocument: ReadWordDocument(); break;
     case rsWebPage: ReadWebPage(); break;
     default:
-        // The browser and web-page roads read nothing yet.
+        // The foreground-browser road reads nothing yet.
         break;
     }
 }
