@@ -129,6 +129,8 @@ void TReaderForm::ReadWebPage()
 
 void TReaderForm::ReadBrowserDocument(IWebBrowser2* browser)
 {
+    if (!browser)
+        return;
     ComPtr<IWebBrowser2> handedOver = ComPtr<IWebBrowser2>::Attach(browser);
 
     ComPtr<IDispatch> document;
