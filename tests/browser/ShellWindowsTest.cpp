@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -215,6 +216,28 @@ TEST_F(ShellWindows, FramesAreTheDocumentsNestedDirectly)
         beyond.vt = VT_I4;
         beyond.lVal = length;
         EXPECT_TRUE(FAILED(frames->item(&beyond, &nothing)));
+    }
+}
+
+TEST(ShellWindowsWithoutAccessibilityBus, CountingRaisesNamingTheCallAndTheCause)
+{
+    TestMachine machine;
+    ASSERT_TRUE(machine.Install());
+    std::string problem;
+    std::unique_ptr<TraySession> session = TraySession::StartEntered(problem);
+    ASSERT_NE(session, nullptr) << problem;
+    // A display that names no accessibility bus, and no session bus to ask for one.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("AT_SPI_BUS_ADDRESS");
+    CoInitialize(nullptr);
+    TCppShellWindows list(nullptr);
+    list.Connect();
+    try {
+        list.get_Count();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("IShellWindows.get_Count"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Barrierefreiheits-Bus"), std::string::npos) << e.what();
     }
 }
 
