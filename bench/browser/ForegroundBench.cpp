@@ -7,8 +7,8 @@
 #include "com/ComApi.h"
 #include "com/Variant.h"
 #include "shell/ShellApi.h"
+#include "support/BackgroundPageServer.h"
 #include "support/BrowserDesktop.h"
-#include "support/PageServer.h"
 #include "support/TestMachine.h"
 #include "support/TraySession.h"
 
@@ -109,7 +109,7 @@ int main()
         }
         BrowserDesktop desktop;
         const std::string large = LargePage(PageBytes);
-        PageServer server(
+        BackgroundPageServer server(
             {{"/klein.html", "<!DOCTYPE html><html><head><title>Klein</title></head><body><p>Hinten."
                              "</p></body></html>"},
              {"/gross.html", large}});

@@ -4,8 +4,8 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/Variant.h"
+#include "support/BackgroundPageServer.h"
 #include "support/BrowserDesktop.h"
-#include "support/PageServer.h"
 #include "support/TestMachine.h"
 #include "support/TraySession.h"
 
@@ -67,7 +67,7 @@ protected:
         Session = TraySession::StartEntered(problem);
         ASSERT_NE(Session, nullptr) << problem;
         Desktop = std::make_unique<BrowserDesktop>();
-        Server = std::make_unique<PageServer>(Pages);
+        Server = std::make_unique<BackgroundPageServer>(Pages);
         ASSERT_TRUE(Install());
         CoInitialize(nullptr);
     }
@@ -122,7 +122,7 @@ protected:
 
     std::unique_ptr<TraySession> Session;
     std::unique_ptr<BrowserDesktop> Desktop;
-    std::unique_ptr<PageServer> Server;
+    std::unique_ptr<BackgroundPageServer> Server;
 };
 
 TEST_F(ShellWindows, ListsEachBrowserWindowByItsXWindowAndNoOtherWindow)

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-class PageServer {
+class BackgroundPageServer {
 public:
     // path (e.g. "/a.html") -> HTML. Throws std::runtime_error when it cannot listen.
-    explicit PageServer(std::map<std::string, std::string> pages);
-    ~PageServer();
-    PageServer(const PageServer&) = delete;
-    PageServer& operator=(const PageServer&) = delete;
+    explicit BackgroundPageServer(std::map<std::string, std::string> pages);
+    ~BackgroundPageServer();
+    BackgroundPageServer(const BackgroundPageServer&) = delete;
+    BackgroundPageServer& operator=(const BackgroundPageServer&) = delete;
 
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;

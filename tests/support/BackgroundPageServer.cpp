@@ -1,4 +1,4 @@
-#include "support/PageServer.h"
+#include "support/BackgroundPageServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,7 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-PageServer::PageServer(std::map<std::string, std::string> pages) : FPages(std::move(pages))
+BackgroundPageServer::BackgroundPageServer(std::map<std::string, std::string> pages)
+    : FPages(std::move(pages))
 {
     FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -25,19 +26,19 @@ PageServer::PageServer(std::map<std::string, std::string> pages) : FPages(std::m
     FThread = std::thread([this] { Serve(); });
 }
 
-PageServer::~PageServer()
+BackgroundPageServer::~BackgroundPageServer()
 {
     FStop = true;
     FThread.join();
     close(FSocket);
 }
 
-std::string PageServer::Url(const std::string& path) const
+std::string BackgroundPageServer::Url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(FPort) + path;
 }
 
-void PageServer::Serve()
+void BackgroundPageServer::Serve()
 {
     while (!FStop) {
         pollfd p{FSocket, POLLIN, 0};
@@ -51,7 +52,7 @@ void PageServer::Serve()
     }
 }
 
-void PageServer::Answer(int client) const
+void BackgroundPageServer::Answer(int client) const
 {
     // The request line and headers; the body of a GET is empty.
     std::string request;
