@@ -19,6 +19,7 @@ class AgentNotifySink;
 struct IAgentEx;
 struct IAgentCharacterEx;
 struct IAgentCommands;
+struct IWebBrowser2;
 struct DRAWITEMSTRUCT;
 
 // What the start timer reads; kept in one byte.
@@ -102,6 +103,11 @@ public:
     void ReadTextFile(const AnsiString& fileName);
     void ReadPdfDocument();
     void ReadWordDocument();
+    // The web-page road (BrowserSource.cpp): HtmlSource loaded in a browser that is never shown.
+    void ReadWebPage();
+    // Reads the browser's document, its body or its frames, into Buffer and reads it. Takes over
+    // the caller's reference to the browser and releases it.
+    void ReadBrowserDocument(IWebBrowser2* browser);
 
     // Speech through the speech control (DirectSSSpeech.cpp).
     bool LoadDirectSS();

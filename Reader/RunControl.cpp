@@ -35,8 +35,9 @@ void TReaderForm::StartTimer(QObject*)
     case rsCommandLineText: ReadText(); break;
     case rsPdfDocument: ReadPdfDocument(); break;
     case rsWordDocument: ReadWordDocument(); break;
+    case rsWebPage: ReadWebPage(); break;
     default:
-        // The browser and web-page roads read nothing yet.
+        // The foreground-browser road reads nothing yet.
         break;
     }
 }

@@ -25,8 +25,8 @@ struct IWebBrowser2 : IDispatch {
     virtual HRESULT put_Visible(VARIANT_BOOL visible) = 0;
     // URL: VT_BSTR, a file path, a file: address or a web address. The other arguments may be
     // VT_EMPTY or VT_ERROR with DISP_E_PARAMNOTFOUND (omitted). Loading goes on after the return.
-    virtual HRESULT Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName,
-                              VARIANT* PostData, VARIANT* Headers) = 0;
+    virtual HRESULT Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                              VARIANT* Headers) = 0;
     // VARIANT_TRUE while the page loads.
     virtual HRESULT get_Busy(VARIANT_BOOL* busy) = 0;
     // The status line: what the browser is doing, or "Fertig" when it is done.

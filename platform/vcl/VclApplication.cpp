@@ -12,6 +12,9 @@ char* qtArgv[] = {qtUnnamed, nullptr};
 
 char** QtArguments(int argc, char** argv)
 {
+    // The web engine of a module loaded later shares the application's OpenGL contexts; that can
+    // only be asked for before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : qtUnnamed;
     qtArgc = 1;
     return qtArgv;
