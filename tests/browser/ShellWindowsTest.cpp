@@ -66,11 +66,13 @@ protected:
         std::string problem;
         Session = TraySession::StartEntered(problem);
         ASSERT_NE(Session, nullptr) << problem;
-        Desktop = std::make_unique<BrowserDesktop>();
+        Desktop = std::make_unique<BrowserDesktop>(WithWindowManager());
         Server = std::make_unique<BackgroundPageServer>(Pages);
         ASSERT_TRUE(Install());
         CoInitialize(nullptr);
     }
+
+    virtual bool WithWindowManager() const { return true; }
 
     void TearDown() override
     {
@@ -217,6 +219,23 @@ TEST_F(ShellWindows, FramesAreTheDocumentsNestedDirectly)
         beyond.lVal = length;
         EXPECT_TRUE(FAILED(frames->item(&beyond, &nothing)));
     }
+}
+
+// Without a window manager the browser's window is a child of the root itself.
+class ShellWindowsWithoutWindowManager : public ShellWindows {
+protected:
+    bool WithWindowManager() const override { return false; }
+};
+
+TEST_F(ShellWindowsWithoutWindowManager, ItemsAreTheirXWindows)
+{
+    const uint32_t first = Open("/eins.html", "Eins");
+    const uint32_t second = Open("/zwei.html", "Zwei");
+    std::map<uint32_t, ComPtr<IWebBrowser2>> browsers = Browsers();
+    ASSERT_EQ(browsers.size(), 2u);
+    ASSERT_TRUE(browsers.count(first));
+    ASSERT_TRUE(browsers.count(second));
+    EXPECT_EQ(OuterText(Document(browsers[second].Get()).Get()), "Die zweite Seite.");
 }
 
 TEST(ShellWindowsWithoutAccessibilityBus, CountingRaisesNamingTheCallAndTheCause)
