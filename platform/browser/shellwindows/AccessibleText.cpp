@@ -4,8 +4,10 @@
 
 #include <dbus/dbus.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -21,7 +23,7 @@ struct Node {
     bool hasText = false;
     std::string text;
     bool block = false;
-    std::vector<size_t> children;
+    std::vector<size_t> children; // SIZE_MAX: an object met before
 };
 
 // The application of a document, as libatspi reaches it.
@@ -143,7 +145,7 @@ void Assemble(const std::vector<Node>& nodes, size_t index, Builder& out)
     for (size_t mark; (mark = node.text.find(ObjectReplacement, at)) != std::string::npos;
          at = mark + ObjectReplacementLength) {
         out.Append(node.text.data() + at, mark - at);
-        if (child < node.children.size()) {
+        if (child < node.children.size() && node.children[child] != SIZE_MAX) {
             const Node& embedded = nodes[node.children[child]];
             if (embedded.hasText) {
                 out.lineBreak |= embedded.block;
@@ -170,6 +172,7 @@ bool AccessibleText(AtspiAccessible* object, std::string& text)
     std::vector<Node> nodes(1);
     nodes[0].path = object->parent.path;
     std::vector<size_t> level{0};
+    std::unordered_set<std::string> seen{nodes[0].path};
     const dbus_int32_t start = 0, end = -1;
     while (!level.empty()) {
         std::vector<const std::string*> paths;
@@ -199,6 +202,11 @@ bool AccessibleText(AtspiAccessible* object, std::string& text)
                  [&](size_t i, DBusMessage* reply) { childPaths[i] = ChildPaths(reply); });
         for (size_t i = 0; i < parents.size(); ++i)
             for (std::string& path : childPaths[i]) {
+                // An object met before (a tree that leads back into itself) is not read again.
+                if (!seen.insert(path).second) {
+                    nodes[parents[i]].children.push_back(SIZE_MAX);
+                    continue;
+                }
                 nodes[parents[i]].children.push_back(nodes.size());
                 next.push_back(nodes.size());
                 nodes.emplace_back();
