@@ -37,8 +37,7 @@ void TReaderForm::StartTimer(QObject*)
     case rsWordDocument: ReadWordDocument(); break;
     case rsWebPage: ReadWebPage(); break;
     case rsForegroundBrowser: ReadForegroundBrowser(); break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 // The real reading program's foreground road on a desktop with Firefox ESR, a window manager and
 // the accessibility bus: the page of the browser window in front is read, and nothing else.
 #include "E2eSupport.h"
-#include "support/BrowserDesktop.h"
 #include "support/BackgroundPageServer.h"
+#include "support/BrowserDesktop.h"
 
 #include <gtest/gtest.h>
 
