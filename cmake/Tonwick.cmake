@@ -11,8 +11,14 @@ if(TONWICK_SANITIZE)
   # For scripts/test, which sets up its machine before CTest runs.
   list(JOIN TONWICK_SANITIZER_ENV "\n" lines)
   file(WRITE ${CMAKE_BINARY_DIR}/sanitizer.env "${lines}\n")
+  # For the processes that run the web engine (the browser module): Chromium inside QtWebEngine
+  # frees some objects of its own with a sized delete smaller than their allocation, which the
+  # check of new and delete takes for a fault. Only these processes leave that check out.
+  set(TONWICK_WEBENGINE_SANITIZER_ENV
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0:new_delete_type_mismatch=0")
 else()
   set(TONWICK_SANITIZER_ENV "")
+  set(TONWICK_WEBENGINE_SANITIZER_ENV "")
   file(REMOVE ${CMAKE_BINARY_DIR}/sanitizer.env)
 endif()
 

@@ -13,8 +13,11 @@ char* qtArgv[] = {qtUnnamed, nullptr};
 char** QtArguments(int argc, char** argv)
 {
     // The web engine of a module loaded later shares the application's OpenGL contexts; that can
-    // only be asked for before the application exists.
+    // only be asked for before the application exists. Nothing of ours draws with OpenGL (the web
+    // engine draws nothing on a GPU), so on X11 no OpenGL driver is loaded for that context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : qtUnnamed;
     qtArgc = 1;
     return qtArgv;
