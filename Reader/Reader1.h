@@ -103,6 +103,8 @@ public:
     void ReadTextFile(const AnsiString& fileName);
     void ReadPdfDocument();
     void ReadWordDocument();
+    // The page of the browser window in front (ForegroundBrowser.cpp).
+    void ReadForegroundBrowser();
     // The web-page road (BrowserSource.cpp): HtmlSource loaded in a browser that is never shown.
     void ReadWebPage();
     // Reads the browser's document, its body or its frames, into Buffer and reads it. Takes over

@@ -36,9 +36,8 @@ void TReaderForm::StartTimer(QObject*)
     case rsPdfDocument: ReadPdfDocument(); break;
     case rsWordDocument: ReadWordDocument(); break;
     case rsWebPage: ReadWebPage(); break;
-    default:
-        // The foreground-browser road reads nothing yet.
-        break;
+    case rsForegroundBrowser: ReadForegroundBrowser(); break;
+    default: break;
     }
 }
 

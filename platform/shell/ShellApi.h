@@ -69,3 +69,8 @@ BOOL GetCursorPos(POINT* point);
 
 // Raises and activates the window of the form with this handle. FALSE when it is no window.
 BOOL SetForegroundWindow(HWND window);
+
+// The desktop's active top-level window: the X11 window the window manager names active
+// (_NET_ACTIVE_WINDOW), or without a window manager the top-level window that holds the input
+// focus. Null when there is none or no display can be reached.
+HWND GetForegroundWindow();

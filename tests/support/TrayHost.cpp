@@ -61,7 +61,8 @@ class IconWindow : public QWidget {
 public:
     IconWindow(const QString& service, int slot) : FService(service)
     {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        // An icon of a notification area never takes the focus from the user's window.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         setFixedSize(32, 32);
         move(1000 - slot * 40, 4);
         auto bus = QDBusConnection::sessionBus();

@@ -1,0 +1,65 @@
+#include "browser/shellwindows/AccessibleText.h"
+#include "browser/shellwindows/ShellWindowsObjects.h"
+
+#include "com/BStr.h"
+#include "com/Variant.h"
+
+STDMETHODIMP AccessibleDocument::get_frames(IHTMLFramesCollection2** frames)
+{
+    if (!frames)
+        return E_POINTER;
+    *frames = new AccessibleFrames(NestedDocuments(Document.Get()));
+    return S_OK;
+}
+
+STDMETHODIMP AccessibleDocument::get_body(IHTMLElement** body)
+{
+    if (!body)
+        return E_POINTER;
+    *body = new AccessibleElement(Document);
+    return S_OK;
+}
+
+STDMETHODIMP AccessibleElement::get_outerText(BSTR* text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    std::string utf8;
+    if (!AccessibleText(Element.Get(), utf8))
+        return E_FAIL;
+    *text = StringToOleStr(utf8);
+    return S_OK;
+}
+
+STDMETHODIMP AccessibleFrames::get_length(LONG* length)
+{
+    if (!length)
+        return E_POINTER;
+    *length = static_cast<LONG>(Documents.size());
+    return S_OK;
+}
+
+STDMETHODIMP AccessibleFrames::item(VARIANT* index, VARIANT* result)
+{
+    if (!index || !result)
+        return E_POINTER;
+    VariantInit(result);
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, index, 0, VT_I4)))
+        return DISP_E_TYPEMISMATCH;
+    if (number.lVal < 0 || size_t(number.lVal) >= Documents.size())
+        return DISP_E_BADINDEX;
+    result->vt = VT_DISPATCH;
+    result->pdispVal = new AccessibleFrameWindow(Documents[size_t(number.lVal)]);
+    return S_OK;
+}
+
+STDMETHODIMP AccessibleFrameWindow::get_document(IHTMLDocument2** document)
+{
+    if (!document)
+        return E_POINTER;
+    *document = new AccessibleDocument(Document);
+    return S_OK;
+}

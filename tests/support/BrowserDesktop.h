@@ -1,0 +1,48 @@
+#pragma once
+// A desktop with web browser windows for tests, on the X display and session bus of this process
+// (a TraySession entered first): the accessibility bus, switched on as a screen reader would; a
+// window manager (openbox) unless left out; Firefox ESR with a fresh profile, started with the
+// first window. Everything it starts ends with it (and with the test process, if that dies first).
+#include "support/ScratchFolder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class BrowserDesktop {
+public:
+    // Throws std::runtime_error naming what could not be started.
+    explicit BrowserDesktop(bool windowManager = true);
+    ~BrowserDesktop();
+    BrowserDesktop(const BrowserDesktop&) = delete;
+    BrowserDesktop& operator=(const BrowserDesktop&) = delete;
+
+    // Opens a Firefox window on url and waits until it is shown and its page, titled `title`, is
+    // loaded and readable on the accessibility bus. Its X window, or 0 with the reason in problem.
+    uint32_t OpenBrowser(const std::string& url, const std::string& title, std::string& problem);
+    // Opens a window of another program (xmessage) titled `title`; its X window, or 0.
+    uint32_t OpenOtherWindow(const std::string& title);
+    // Makes the window the active one (focused, without a window manager); false when it did not
+    // become so in time.
+    bool Activate(uint32_t window);
+    // The window that xdotool sees active (focused, without a window manager); 0 when none.
+    uint32_t ActiveWindow() const;
+
+    pid_t BrowserProcess() const { return FFirefox; }
+
+private:
+    pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                const std::string& log);
+    uint32_t WaitForWindow(const std::vector<std::string>& search, int timeoutMs) const;
+    void Stop();
+
+    ScratchFolder FFolder;
+    bool FWindowManager;
+    pid_t FBusLauncher = -1, FOpenbox = -1, FFirefox = -1;
+    std::vector<pid_t> FOthers;
+};
+
+// xdotool on the process's display; its output, or nothing when it failed.
+std::optional<std::string> RunXdotool(const std::vector<std::string>& arguments);
