@@ -83,7 +83,8 @@ void TForm1::ShowCharacterProperties()
     if (!AgentLoaded)
         return;
     PropertySheet = nullptr;
-    if (AgentServer->QueryInterface(IID_IAgentPropertySheet, reinterpret_cast<void**>(&PropertySheet)) != S_OK) {
+    if (AgentServer->QueryInterface(IID_IAgentPropertySheet, reinterpret_cast<void**>(&PropertySheet)) !=
+        S_OK) {
         PropertySheet = nullptr;
         ShowMessage("Evtl. ist der MS-Agent bei Ihnen nicht installiert!");
         return;

@@ -125,4 +125,7 @@ void TForm1::FormClose(QObject*, TCloseAction&)
 
 void TForm1::SpeedButton2Click(QObject*) { Close(); }
 
-void TForm1::ApplicationEvents1Exception(QObject*, Exception* E) { WriteDebugLog(E ? E->Message : AnsiString()); }
+void TForm1::ApplicationEvents1Exception(QObject*, Exception* E)
+{
+    WriteDebugLog(E ? E->Message : AnsiString());
+}

@@ -28,8 +28,10 @@ void DrawFigure(QPainter& p, QRectF box, QColor body)
     const QRectF head(box.x() + w * 0.25, box.y() + h * 0.05, w * 0.5, h * 0.5);
     p.drawEllipse(head);
     p.setBrush(QColor(40, 40, 80));
-    p.drawEllipse(QPointF(head.x() + head.width() * 0.33, head.y() + head.height() * 0.4), w * 0.03, w * 0.03);
-    p.drawEllipse(QPointF(head.x() + head.width() * 0.67, head.y() + head.height() * 0.4), w * 0.03, w * 0.03);
+    p.drawEllipse(QPointF(head.x() + head.width() * 0.33, head.y() + head.height() * 0.4), w * 0.03,
+                  w * 0.03);
+    p.drawEllipse(QPointF(head.x() + head.width() * 0.67, head.y() + head.height() * 0.4), w * 0.03,
+                  w * 0.03);
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(head.x() + head.width() * 0.3, head.y() + head.height() * 0.45, head.width() * 0.4,
                      head.height() * 0.3),
@@ -105,8 +107,8 @@ QPixmap EngineDialogGlyph()
     // A loudspeaker with sound waves.
     p.setPen(QPen(QColor(40, 40, 40), 1.5));
     p.setBrush(QColor(90, 90, 100));
-    p.drawPolygon(QPolygonF({QPointF(4, 15), QPointF(11, 15), QPointF(20, 7), QPointF(20, 33), QPointF(11, 25),
-                             QPointF(4, 25)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(4, 15), QPointF(11, 15), QPointF(20, 7), QPointF(20, 33), QPointF(11, 25), QPointF(4, 25)}));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0, 110, 200), 2.5, Qt::SolidLine, Qt::RoundCap));
     for (int r = 6; r <= 16; r += 5)

@@ -40,7 +40,8 @@ AnsiString ExpandFolderVariables(const AnsiString& dir)
         out += dir.substr(at, open - at);
         AnsiString name = dir.substr(open + 1, close - open - 1);
         AnsiString lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (lower == "windir" || lower == "systemroot") {
             char folder[MAX_PATH];
             const UINT n = GetWindowsDirectoryA(folder, sizeof folder);

@@ -32,9 +32,11 @@ protected:
         Mode1 = WideToAnsi(control.ModeID(1));
         Mode2 = WideToAnsi(control.ModeID(2));
         // In the order StoredConfiguration gives them.
-        Base = {{"noAgent", DWORD(1)},    {"useStandardMode", DWORD(0)}, {"isEnglish", DWORD(0)},
-                {"CurrentMode", DWORD(1)}, {"ModeID", Mode1},             {"Speed", DWORD(200)},
-                {"Pitch", DWORD(30)},      {"VolumeL", DWORD(40)},        {"VolumeR", DWORD(60)}};
+        Base = {{"noAgent", DWORD(1)},   {"useStandardMode", DWORD(0)},
+                {"isEnglish", DWORD(0)}, {"CurrentMode", DWORD(1)},
+                {"ModeID", Mode1},       {"Speed", DWORD(200)},
+                {"Pitch", DWORD(30)},    {"VolumeL", DWORD(40)},
+                {"VolumeR", DWORD(60)}};
     }
 
     std::string Mode1, Mode2;
@@ -51,14 +53,31 @@ struct ClickCase {
 
 const ClickCase ClickCases[] = {
     {"TickNoAgent", {}, [](TForm1& f) { f.noAgent->click(); }, {{"noAgent", DWORD(0)}}, true},
-    {"UntickNoAgent", {{"noAgent", DWORD(0)}}, [](TForm1& f) { f.noAgent->click(); }, {{"noAgent", DWORD(1)}},
+    {"UntickNoAgent",
+     {{"noAgent", DWORD(0)}},
+     [](TForm1& f) { f.noAgent->click(); },
+     {{"noAgent", DWORD(1)}},
      false},
-    {"TickStandardMode", {}, [](TForm1& f) { f.useStandardMode->click(); }, {{"useStandardMode", DWORD(1)}}, false},
-    {"UntickStandardMode", {{"useStandardMode", DWORD(1)}}, [](TForm1& f) { f.useStandardMode->click(); },
-     {{"useStandardMode", DWORD(0)}}, false},
-    {"PickEnglisch", {{"noAgent", DWORD(0)}}, [](TForm1& f) { Pick(f.Lang, 1); }, {{"isEnglish", DWORD(1)}}, true},
-    {"PickDeutsch", {{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}}, [](TForm1& f) { Pick(f.Lang, 0); },
-     {{"isEnglish", DWORD(0)}}, true},
+    {"TickStandardMode",
+     {},
+     [](TForm1& f) { f.useStandardMode->click(); },
+     {{"useStandardMode", DWORD(1)}},
+     false},
+    {"UntickStandardMode",
+     {{"useStandardMode", DWORD(1)}},
+     [](TForm1& f) { f.useStandardMode->click(); },
+     {{"useStandardMode", DWORD(0)}},
+     false},
+    {"PickEnglisch",
+     {{"noAgent", DWORD(0)}},
+     [](TForm1& f) { Pick(f.Lang, 1); },
+     {{"isEnglish", DWORD(1)}},
+     true},
+    {"PickDeutsch",
+     {{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}},
+     [](TForm1& f) { Pick(f.Lang, 0); },
+     {{"isEnglish", DWORD(0)}},
+     true},
     {"PickVoiceStoresNothing", {}, [](TForm1& f) { Pick(f.Voices, 1); }, {}, false},
 };
 
@@ -149,10 +168,14 @@ TEST_F(ActionsTest, ResetStoresCurrentModeZeroWithAFreshControlsValuesAndEnds)
     form.Reset1->Click();
 
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(StoredConfiguration(),
-              With(Base, {{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"CurrentMode", DWORD(0)},
-                          {"ModeID", Mode1}, {"Speed", DWORD(175)}, {"Pitch", DWORD(50)},
-                          {"VolumeL", DWORD(100)}, {"VolumeR", DWORD(100)}}));
+    EXPECT_EQ(StoredConfiguration(), With(Base, {{"noAgent", DWORD(0)},
+                                                 {"useStandardMode", DWORD(1)},
+                                                 {"CurrentMode", DWORD(0)},
+                                                 {"ModeID", Mode1},
+                                                 {"Speed", DWORD(175)},
+                                                 {"Pitch", DWORD(50)},
+                                                 {"VolumeL", DWORD(100)},
+                                                 {"VolumeR", DWORD(100)}}));
 }
 
 TEST_F(ActionsTest, SavingEndsAtTheFirstValueTheControlCannotGiveAndKeepsWhatWasWritten)

@@ -39,7 +39,8 @@ struct CharacterCase {
 };
 
 const Values Key{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}};
-const Values KeyWithFile{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"AgentFromFileSystem", "{file}"}};
+const Values KeyWithFile{
+    {"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"AgentFromFileSystem", "{file}"}};
 const char* const NotLoaded = "Leider konnte die Figur nicht geladen werden.";
 
 const CharacterCase CharacterCases[] = {
@@ -50,8 +51,8 @@ const CharacterCase CharacterCases[] = {
      true,
      {Press::Properties, Press::Properties, Press::Close},
      "",
-     {"create", "Load()", "GetCharacterEx(1)", "PropertySheet", "SetPage(Output)", "SetVisible(1)", "PropertySheet",
-      "SetPage(Output)", "SetVisible(1)", "GetPosition", "Unload(1)"},
+     {"create", "Load()", "GetCharacterEx(1)", "PropertySheet", "SetPage(Output)", "SetVisible(1)",
+      "PropertySheet", "SetPage(Output)", "SetVisible(1)", "GetPosition", "Unload(1)"},
      {},
      std::nullopt,
      true,
@@ -177,10 +178,12 @@ protected:
         return std::make_unique<OnceShown>([] { return FindShown<QFileDialog>("SearchAgent"); },
                                            [this, choose](QWidget* w) {
                                                auto* dialog = static_cast<QFileDialog*>(w);
-                                               DialogFolder = dialog->directory().absolutePath().toStdString();
+                                               DialogFolder =
+                                                   dialog->directory().absolutePath().toStdString();
                                                DialogTitle = dialog->windowTitle().toStdString();
                                                DialogFilters = dialog->nameFilters().join('|').toStdString();
-                                               DialogSelected = dialog->selectedFiles().join('|').toStdString();
+                                               DialogSelected =
+                                                   dialog->selectedFiles().join('|').toStdString();
                                                ++DialogsShown;
                                                if (choose.empty()) {
                                                    dialog->reject();
@@ -205,7 +208,8 @@ TEST_P(CharacterCases_, LoadsOnDemandAndStoresWhatTheButtonsSay)
     Configure(Resolve(c.stored));
     std::unique_ptr<FakeAgentServerClass> server;
     if (c.server)
-        server = std::make_unique<FakeAgentServerClass>(FakeAgentBehaviour{"kaputt", c.propertySheet, 12, -34});
+        server =
+            std::make_unique<FakeAgentServerClass>(FakeAgentBehaviour{"kaputt", c.propertySheet, 12, -34});
     FakeAgentServerClass::Calls.clear();
     ModalAnswerer answerer("OK", 200);
     TForm1& form = CreateForm();

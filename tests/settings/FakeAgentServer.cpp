@@ -15,17 +15,17 @@ namespace {
 
 FakeAgentBehaviour Behaviour;
 
-#define NO_TYPE_INFORMATION                                                                                \
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override                                                    \
-    {                                                                                                      \
-        *count = 0;                                                                                        \
-        return S_OK;                                                                                       \
-    }                                                                                                      \
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                       \
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }      \
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override     \
-    {                                                                                                      \
-        return E_NOTIMPL;                                                                                  \
+#define NO_TYPE_INFORMATION                                                                                  \
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override                                                      \
+    {                                                                                                        \
+        *count = 0;                                                                                          \
+        return S_OK;                                                                                         \
+    }                                                                                                        \
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                         \
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }        \
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override       \
+    {                                                                                                        \
+        return E_NOTIMPL;                                                                                    \
     }
 
 void Note(std::string call) { FakeAgentServerClass::Calls.push_back(std::move(call)); }
@@ -109,7 +109,8 @@ public:
     STDMETHODIMP SetPage(BSTR page) override
     {
         Note("SetPage(" +
-             WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(page), SysStringLen(page))) + ")");
+             WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(page), SysStringLen(page))) +
+             ")");
         return S_OK;
     }
     STDMETHODIMP SetVisible(BOOL visible) override
@@ -155,7 +156,8 @@ FakeAgentServerClass::FakeAgentServerClass(FakeAgentBehaviour behaviour)
     Behaviour = std::move(behaviour);
     Calls.clear();
     DWORD cookie = 0;
-    EXPECT_EQ(CoRegisterClassObject(CLSID_AgentServer, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+    EXPECT_EQ(CoRegisterClassObject(CLSID_AgentServer, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                                    &cookie),
               S_OK);
     FCookie = cookie;
 }

@@ -14,10 +14,9 @@
 #include <sys/stat.h>
 
 namespace {
-const char* const ValueNames[] = {"noAgent",     "useStandardMode", "isEnglish", "AgentFromFileSystem",
-                                  "CurrentMode", "ModeID",          "Speed",     "Pitch",
-                                  "VolumeL",     "VolumeR",         "AgentLastPositionX",
-                                  "AgentLastPositionY"};
+const char* const ValueNames[] = {
+    "noAgent", "useStandardMode", "isEnglish", "AgentFromFileSystem", "CurrentMode",       "ModeID", "Speed",
+    "Pitch",   "VolumeL",         "VolumeR",   "AgentLastPositionX",  "AgentLastPositionY"};
 } // namespace
 
 void PrintTo(const StoredValue& v, std::ostream* os)
@@ -32,7 +31,8 @@ void PrintTo(const StoredValue& v, std::ostream* os)
 Values With(Values values, const Values& changes)
 {
     for (const StoredValue& change : changes) {
-        auto it = std::find_if(values.begin(), values.end(), [&](const StoredValue& v) { return v.name == change.name; });
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const StoredValue& v) { return v.name == change.name; });
         if (it != values.end())
             it->value = change.value;
         else
@@ -74,7 +74,8 @@ void SettingsTest::Configure(const std::optional<Values>& values)
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
     for (const auto& [name, value] : *values) {
         if (const DWORD* number = std::get_if<DWORD>(&value)) {
-            RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number), sizeof(DWORD));
+            RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),
+                           sizeof(DWORD));
         } else {
             const std::string& text = std::get<std::string>(value);
             RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),

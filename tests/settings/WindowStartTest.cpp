@@ -68,26 +68,36 @@ struct StartCase {
 const StartCase StartCases[] = {
     {"KeyMissing", std::nullopt, false, false, -1, false, -1, std::nullopt},
     {"AllStored",
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(0)}, {"isEnglish", DWORD(1)}, {"ModeID", "{mode2}"}},
+     Values{{"noAgent", DWORD(0)},
+            {"useStandardMode", DWORD(0)},
+            {"isEnglish", DWORD(1)},
+            {"ModeID", "{mode2}"}},
      true, false, 1, true, 1, std::nullopt},
     {"WithoutCharacter",
-     Values{{"noAgent", DWORD(1)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(0)}, {"ModeID", "{mode1}"}},
+     Values{{"noAgent", DWORD(1)},
+            {"useStandardMode", DWORD(1)},
+            {"isEnglish", DWORD(0)},
+            {"ModeID", "{mode1}"}},
      false, true, 0, false, 0, std::nullopt},
-    {"IsEnglishTwo", Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(2)}}, true,
-     true, 1, true, -1, std::nullopt},
+    {"IsEnglishTwo", Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(2)}},
+     true, true, 1, true, -1, std::nullopt},
     {"IsEnglishAsText",
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", std::string("1")}}, true, true, 0,
-     true, -1, std::nullopt},
+     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", std::string("1")}}, true,
+     true, 0, true, -1, std::nullopt},
     {"ModeIdInOtherCase",
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(0)},
+     Values{{"noAgent", DWORD(0)},
+            {"useStandardMode", DWORD(1)},
+            {"isEnglish", DWORD(0)},
             {"ModeID", "{mode2 lower}"}},
      true, true, 0, true, -1, std::nullopt},
-    {"NoAgentAsText", Values{{"noAgent", std::string("0")}, {"useStandardMode", DWORD(0)}, {"isEnglish", DWORD(0)}},
-     true, true, 0, true, -1,
+    {"NoAgentAsText",
+     Values{{"noAgent", std::string("0")}, {"useStandardMode", DWORD(0)}, {"isEnglish", DWORD(0)}}, true,
+     true, 0, true, -1,
      Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(0)}}},
-    {"UseStandardModeMissing", Values{{"noAgent", DWORD(1)}, {"isEnglish", DWORD(1)}}, true, true, 1, true, -1,
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(1)}}},
-    {"EmptyKey", Values{}, true, true, 0, true, -1, Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}}},
+    {"UseStandardModeMissing", Values{{"noAgent", DWORD(1)}, {"isEnglish", DWORD(1)}}, true, true, 1, true,
+     -1, Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(1)}}},
+    {"EmptyKey", Values{}, true, true, 0, true, -1,
+     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}}},
 };
 
 class WindowStartCases : public WindowStartTest, public ::testing::WithParamInterface<StartCase> {};
@@ -129,15 +139,24 @@ struct SpeechCase {
 const SpeechCase SpeechCases[] = {
     {"KeyMissing", std::nullopt, 1, 175, 100, 100, 50},
     {"AllStored",
-     Values{{"CurrentMode", DWORD(2)}, {"Speed", DWORD(200)}, {"VolumeL", DWORD(40)}, {"VolumeR", DWORD(60)},
+     Values{{"CurrentMode", DWORD(2)},
+            {"Speed", DWORD(200)},
+            {"VolumeL", DWORD(40)},
+            {"VolumeR", DWORD(60)},
             {"Pitch", DWORD(30)}},
      2, 200, 40, 60, 30},
     {"VolumeLAsText",
-     Values{{"CurrentMode", DWORD(2)}, {"Speed", DWORD(200)}, {"VolumeL", std::string("40")},
-            {"VolumeR", DWORD(60)}, {"Pitch", DWORD(30)}},
+     Values{{"CurrentMode", DWORD(2)},
+            {"Speed", DWORD(200)},
+            {"VolumeL", std::string("40")},
+            {"VolumeR", DWORD(60)},
+            {"Pitch", DWORD(30)}},
      2, 200, 100, 100, 50},
     {"SpeedRefusedByTheControl",
-     Values{{"CurrentMode", DWORD(2)}, {"Speed", DWORD(999)}, {"VolumeL", DWORD(40)}, {"VolumeR", DWORD(60)},
+     Values{{"CurrentMode", DWORD(2)},
+            {"Speed", DWORD(999)},
+            {"VolumeL", DWORD(40)},
+            {"VolumeR", DWORD(60)},
             {"Pitch", DWORD(30)}},
      2, 175, 100, 100, 50},
     {"CurrentModeMissing", Values{{"Speed", DWORD(200)}, {"Pitch", DWORD(30)}}, 1, 175, 100, 100, 50},
@@ -187,10 +206,7 @@ TEST_F(WindowStartTest, OfTwoModesWithTheStoredIdentifierTheLaterIsSelected)
 
 class BareMachineTest : public SettingsTest {
 protected:
-    void SetUp() override
-    {
-        SettingsTest::SetUp();
-    }
+    void SetUp() override { SettingsTest::SetUp(); }
 };
 
 TEST_F(BareMachineTest, WithoutEngineModesTheVoiceListIsEmpty)
@@ -213,8 +229,9 @@ TEST_F(BareMachineTest, WithoutTheSpeechControlTheMessageIsShownAndTheFlagsStill
 
     ASSERT_EQ(answerer.Shown.size(), 1u);
     EXPECT_EQ(answerer.Shown[0].caption, "Tonwick - Settings");
-    EXPECT_EQ(answerer.Shown[0].text,
-              "DirectSpeech konnte nicht erzeugt werden\nWahrscheinlich ist bei ihnen SAPI nicht installiert.");
+    EXPECT_EQ(
+        answerer.Shown[0].text,
+        "DirectSpeech konnte nicht erzeugt werden\nWahrscheinlich ist bei ihnen SAPI nicht installiert.");
     EXPECT_EQ(form.SpeechControl, nullptr);
     EXPECT_FALSE(form.DirectSSDlg->isEnabled());
     EXPECT_EQ(form.Voices->Items->Count(), 0);
