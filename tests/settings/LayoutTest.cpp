@@ -34,7 +34,8 @@ const Place Places[] = {
     {"useStandardMode", "GroupBox2", 8, 39, 251, 18, "Microsoft® Agent verwendet Standard Sprecher",
      "Für die Sprachausgabe, wird die Standard Speechengine verwendet."},
     {"GroupBox1", "TForm1", 16, 80, 265, 49, "Bevorzugte Sprache wählen:", ""},
-    {"Lang", "TForm1", 24, 96, 249, 21, "", "Wählen Sie die bevorzugte Sprache, welche der Agent sprechen soll."},
+    {"Lang", "TForm1", 24, 96, 249, 21, "",
+     "Wählen Sie die bevorzugte Sprache, welche der Agent sprechen soll."},
     {"GroupBox4", "TForm1", 16, 136, 265, 49, "Speech - Engine", ""},
     {"Voices", "GroupBox4", 8, 20, 249, 21, "", "Wählen Sie die Sprache, welche der Agent sprechen soll."},
     {"GroupBox3", "TForm1", 16, 192, 265, 241, "", ""},
@@ -93,7 +94,8 @@ TEST_P(LayoutCases, StandsInItsPlaceWithItsTextAndHintAndTheTextFits)
         const int indicator = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, check) +
                               check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, check);
         const int ink = fm.boundingRect(TextOf(w)).right() + 1;
-        EXPECT_LE(indicator + ink, p.width) << "cut off: " << indicator << " + " << ink << " (" << text << ")";
+        EXPECT_LE(indicator + ink, p.width)
+            << "cut off: " << indicator << " + " << ink << " (" << text << ")";
         EXPECT_LE(fm.height(), p.height);
     } else if (auto* button = qobject_cast<TSpeedButton*>(w)) {
         EXPECT_LE(text + 4, p.width) << "cut off";
@@ -104,9 +106,11 @@ TEST_P(LayoutCases, StandsInItsPlaceWithItsTextAndHintAndTheTextFits)
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         for (int i = 0; i < combo->count(); ++i)
-            EXPECT_LE(fm.horizontalAdvance(combo->itemText(i)), field.width()) << combo->itemText(i).toStdString();
+            EXPECT_LE(fm.horizontalAdvance(combo->itemText(i)), field.width())
+                << combo->itemText(i).toStdString();
         EXPECT_LE(fm.height(), field.height());
     }
 }
