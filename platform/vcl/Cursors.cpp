@@ -20,6 +20,8 @@ void SetControlCursor(QWidget* control, TCursor cursor)
 {
     if (cursor == crDefault) {
         control->unsetCursor();
+        // A window keeps the flag through unsetCursor.
+        control->setAttribute(Qt::WA_SetCursor, false);
         return;
     }
     for (const CursorShape& s : shapes)

@@ -34,11 +34,16 @@ struct ControlBox {
 
 // Where the window's controls stand (group box contents at their group box's place).
 const ControlBox Boxes[] = {
-    {"noAgent", 16 + 8, 8 + 15, 160, 18},         {"useStandardMode", 16 + 8, 8 + 39, 249, 18},
-    {"GroupBox1", 16, 80, 265, 49},                {"Lang", 24, 96, 249, 21},
-    {"Voices", 16 + 8, 136 + 20, 249, 21},         {"StandardAgent", 16 + 8, 192 + 16, 121, 81},
-    {"AgentAtFileSystem", 16 + 136, 192 + 16, 121, 81}, {"SpeedButton1", 16 + 8, 192 + 104, 121, 89},
-    {"DirectSSDlg", 16 + 136, 192 + 104, 121, 89}, {"SpeedButton3", 16 + 8, 192 + 200, 121, 33},
+    {"noAgent", 16 + 8, 8 + 15, 160, 18},
+    {"useStandardMode", 16 + 8, 8 + 39, 249, 18},
+    {"GroupBox1", 16, 80, 265, 49},
+    {"Lang", 24, 96, 249, 21},
+    {"Voices", 16 + 8, 136 + 20, 249, 21},
+    {"StandardAgent", 16 + 8, 192 + 16, 121, 81},
+    {"AgentAtFileSystem", 16 + 136, 192 + 16, 121, 81},
+    {"SpeedButton1", 16 + 8, 192 + 104, 121, 89},
+    {"DirectSSDlg", 16 + 136, 192 + 104, 121, 89},
+    {"SpeedButton3", 16 + 8, 192 + 200, 121, 33},
     {"SpeedButton2", 16 + 136, 192 + 200, 121, 33},
 };
 
@@ -111,8 +116,9 @@ protected:
             return "";
         std::string window;
         WaitUntil([&] {
-            auto found = Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
-                                           "--name", "^Tonwick - Einstellungen$"});
+            auto found =
+                Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
+                                  "--name", "^Tonwick - Einstellungen$"});
             window = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
             return !window.empty();
         });
@@ -121,8 +127,9 @@ protected:
 
     bool ClickAt(const std::string& window, QPoint at, int button = 1)
     {
-        return Session->Xdotool({"mousemove", "--window", window, std::to_string(at.x()), std::to_string(at.y()),
-                                 "click", std::to_string(button)})
+        return Session
+            ->Xdotool({"mousemove", "--window", window, std::to_string(at.x()), std::to_string(at.y()),
+                       "click", std::to_string(button)})
             .has_value();
     }
 
@@ -222,7 +229,8 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
     ASSERT_TRUE(ClickAt(window, Centre("DirectSSDlg"), 3));
     // The menu is a popup of the program's own; its first item is the reset.
     ASSERT_TRUE(WaitUntil([&] {
-        auto found = Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId())});
+        auto found =
+            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId())});
         return found && found->find('\n') != found->rfind('\n');
     }));
     ASSERT_TRUE(Session->Xdotool({"key", "Down", "Return"}));
