@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace {
@@ -50,6 +52,8 @@ struct ClickCase {
     Values stored; // changes to the start's values after the action
     bool languageEnabled;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 const ClickCase ClickCases[] = {
     {"TickNoAgent", {}, [](TForm1& f) { f.noAgent->click(); }, {{"noAgent", DWORD(0)}}, true},
@@ -129,6 +133,8 @@ struct CloseCase {
     std::function<void(TForm1&)> before;
     int currentMode; // 1 or 2: the stored identifier is that mode's
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 const CloseCase CloseCases[] = {
     {"WithoutChange", [](TForm1&) {}, 1},

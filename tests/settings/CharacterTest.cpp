@@ -11,8 +11,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <memory>
 
@@ -37,6 +40,8 @@ struct CharacterCase {
     bool position;
     std::string log;
 };
+
+void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 
 const Values Key{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}};
 const Values KeyWithFile{
@@ -188,7 +193,11 @@ protected:
                                                if (choose.empty()) {
                                                    dialog->reject();
                                                } else {
-                                                   dialog->selectFile(QString::fromStdString(choose));
+                                                   // Typed as a user does, whatever the dialog's
+                                                   // folder view has loaded by now.
+                                                   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                                   ASSERT_NE(name, nullptr);
+                                                   name->setText(QString::fromStdString(choose));
                                                    static_cast<QDialog*>(dialog)->accept();
                                                }
                                            });
@@ -211,7 +220,7 @@ TEST_P(CharacterCases_, LoadsOnDemandAndStoresWhatTheButtonsSay)
         server =
             std::make_unique<FakeAgentServerClass>(FakeAgentBehaviour{"kaputt", c.propertySheet, 12, -34});
     FakeAgentServerClass::Calls.clear();
-    ModalAnswerer answerer("OK", 200);
+    ModalAnswerer answerer("OK", 1000);
     TForm1& form = CreateForm();
 
     for (Press press : c.presses) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cctype>
 
@@ -64,6 +66,8 @@ struct StartCase {
     // What the start stored; nullopt: nothing.
     std::optional<Values> storedAfter;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 const StartCase StartCases[] = {
     {"KeyMissing", std::nullopt, false, false, -1, false, -1, std::nullopt},
@@ -134,6 +138,8 @@ struct SpeechCase {
     std::optional<Values> stored;
     int currentMode, speed, volumeLeft, volumeRight, pitch;
 };
+
+void PrintTo(const SpeechCase& c, std::ostream* os) { *os << c.name; }
 
 // A fresh control: mode 1, speed 175, volumes 100, pitch 50.
 const SpeechCase SpeechCases[] = {

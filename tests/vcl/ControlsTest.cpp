@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class ControlsTest : public ApplicationTest {};
@@ -88,6 +90,8 @@ struct FilterCase {
     const char* shown; // the dialog's filters joined by '|'
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 const FilterCase FilterCases[] = {
     {"One", "MSAgent Files|*.acs", "MSAgent Files (*.acs)"},
     {"TwoWithSeveralMasks", "Texte|*.txt;*.text|Alle|*.*", "Texte (*.txt *.text)|Alle (*.*)"},
@@ -109,7 +113,8 @@ TEST(OpenDialogFolder, VariablesAreReplacedAndUnknownOnesStay)
     setenv("TONWICK_ROOT", "/tmp/eine Maschine", 1);
     setenv("KALMORA_ORDNER", "/daten", 1);
     unsetenv("KALMORA_UNBEKANNT");
-    EXPECT_EQ(ExpandFolderVariables("%windir%\\msagent\\chars"), "/tmp/eine Maschine/windows\\msagent\\chars");
+    EXPECT_EQ(ExpandFolderVariables("%windir%\\msagent\\chars"),
+              "/tmp/eine Maschine/windows\\msagent\\chars");
     EXPECT_EQ(ExpandFolderVariables("%WINDIR%"), "/tmp/eine Maschine/windows");
     EXPECT_EQ(ExpandFolderVariables("%KALMORA_ORDNER%/x"), "/daten/x");
     EXPECT_EQ(ExpandFolderVariables("%KALMORA_UNBEKANNT%/x"), "%KALMORA_UNBEKANNT%/x");
