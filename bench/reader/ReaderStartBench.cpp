@@ -77,7 +77,7 @@ int main()
     SetProcessArguments(3, args);
     const QString bin = QString::fromStdString(ProgramFolder());
 
-    if (QProcess::execute(bin + "tonwick-setup", {"--root", root}) != 0) {
+    if (QProcess::execute(bin + "tonwick-setup", {"--root", root, "--without", "agent"}) != 0) {
         std::printf("tonwick-setup failed\n");
         return 1;
     }

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        Install();
+        Install({"agent"});
     }
 };
 

@@ -34,8 +34,8 @@ void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 // Only the first error window waits: its close of the main form ends the program, and every
 // later window of the same loading closes as soon as it opens. A control that cannot be created
-// fails the reading with an exception instead of a window. The character server and the
-// characters are not installed on any machine yet.
+// fails the reading with an exception instead of a window. The character road's machine leaves
+// out the character server and the characters.
 const MissingCase MissingCases[] = {
     {"SapiMissing", {"sapi"}, false, true, {SapiWindow}, {SapiWindow}, true, true, false},
     {"ControlNotRegistered", {"directss"}, false, true, {}, {}, true, false, false},
@@ -49,7 +49,15 @@ const MissingCase MissingCases[] = {
      false,
      true,
      true},
-    {"CharacterRoad", {}, false, false, {AgentWindow, CharactersWindow}, {AgentWindow}, false, true, false},
+    {"CharacterRoad",
+     {"agent", "characters"},
+     false,
+     false,
+     {AgentWindow, CharactersWindow},
+     {AgentWindow},
+     false,
+     true,
+     false},
 };
 
 // Moves the speech run time out of its place and registers the control from there.

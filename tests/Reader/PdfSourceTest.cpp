@@ -41,7 +41,7 @@ protected:
     // A machine without the PDF library; the named stand-in module, if any, in its place.
     void InstallWithLibrary(const char* standIn)
     {
-        Install({"p2tdll"});
+        Install({"p2tdll", "agent"});
         if (standIn) {
             const fs::path system = fs::path(Root) / "windows/system";
             fs::create_directories(system);

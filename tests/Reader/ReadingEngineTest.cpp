@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        ASSERT_TRUE(Install());
+        ASSERT_TRUE(Install({"agent"}));
     }
 };
 

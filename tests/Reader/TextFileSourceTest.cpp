@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        Install();
+        Install({"agent"});
     }
 
     std::string WriteTextFile(const std::string& name, const std::string& bytes)

@@ -15,7 +15,8 @@ void ReaderProgramTest::SetUp()
     std::string problem;
     Session = TraySession::StartEntered(problem);
     ASSERT_NE(Session, nullptr) << problem;
-    ASSERT_TRUE(Install());
+    // The speech control's road: a machine without the character server.
+    ASSERT_TRUE(Install({"agent"}));
 }
 
 void ReaderProgramTest::TearDown()

@@ -73,7 +73,7 @@ protected:
     void SetUpMachineWithout(const std::string& component)
     {
         std::filesystem::remove_all(Root);
-        ASSERT_TRUE(Install({component}));
+        ASSERT_TRUE(Install({component, "agent"}));
     }
 
     // The reader's visible window with this title, or "". xdotool's criteria must all hold (its

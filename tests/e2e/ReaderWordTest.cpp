@@ -68,7 +68,7 @@ TEST_F(ReaderWord, WithoutWordTheWordMessageIsShownAndNothingIsRead)
     ASSERT_FALSE(document.isEmpty()) << "the test document was not made";
     // A fresh machine in place of the fixture's, without the word processor.
     std::filesystem::remove_all(Root);
-    ASSERT_TRUE(Install({"word"}));
+    ASSERT_TRUE(Install({"word", "agent"}));
 
     StartReader({"-doc", document});
     std::string box;

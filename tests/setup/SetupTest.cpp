@@ -90,10 +90,20 @@ TEST_F(SetupTest, FreshRootGetsHivesWindowsFolderAndConfigKeyAndSetupCanRunAgain
         EXPECT_EQ(agent->Values[0].Name, "noAgent");
         EXPECT_EQ(agent->Values[0].Type, DWORD(REG_DWORD));
 
+        // The default machine has the character server.
         TRegistry reg(KEY_READ);
         ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        EXPECT_EQ(reg.ReadInteger("noAgent"), 1);
+        EXPECT_EQ(reg.ReadInteger("noAgent"), 0);
     }
+}
+
+TEST_F(SetupTest, WithoutTheCharacterServerTheProgramsUseTheSpeechControl)
+{
+    ASSERT_EQ(RunSetup({"--root", root, "--without", "agent"}), 0) << output;
+    EXPECT_FALSE(fs::exists(root + "/windows/msagent/AgentSvr.exe"));
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
+    EXPECT_EQ(reg.ReadInteger("noAgent"), 1);
 }
 
 TEST_F(SetupTest, WithoutConfigLeavesTheKeyOut)

@@ -79,10 +79,18 @@ int SpeechEngine::NewClient()
 void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
                          SpeechTarget target)
 {
+    std::string spoken = text;
+    SpeakAs(client, std::move(text), std::move(spoken), std::move(settings), std::move(done),
+            std::move(target));
+}
+
+void SpeechEngine::SpeakAs(int client, std::string text, std::string spoken, VoiceSettings settings,
+                           std::function<void()> done, SpeechTarget target)
+{
     {
         std::lock_guard<std::mutex> g(Lock);
-        Queue.push_back(
-            Job{client, std::move(text), std::move(settings), std::move(done), std::move(target)});
+        Queue.push_back(Job{client, std::move(text), std::move(spoken), std::move(settings), std::move(done),
+                            std::move(target)});
     }
     Wake.notify_all();
 }
@@ -178,7 +186,7 @@ void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
     espeak_ng_SetParameter(espeakVOLUME,
                            std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
 
-    std::string text = ApplyLexicon(job.Text, LoadLexicon(job.Target.LexiconFile));
+    std::string text = ApplyLexicon(job.Spoken, LoadLexicon(job.Target.LexiconFile));
     Target = SynthTarget{&out, &AbortCurrent, &Lock, false};
     unsigned int id = 0;
     espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);

@@ -41,6 +41,10 @@ public:
     // Queues the text; `target` is taken on the calling thread (by default the environment now).
     void Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
                SpeechTarget target = SpeechTarget::FromEnvironment());
+    // The same for a text with markup of the caller's: the outputs (capture) get `text` as it
+    // was received, espeak-ng synthesises `spoken`.
+    void SpeakAs(int client, std::string text, std::string spoken, VoiceSettings settings,
+                 std::function<void()> done, SpeechTarget target = SpeechTarget::FromEnvironment());
     // Drops the client's queued texts and stops its current one. When Cancel returns, none of
     // the client's `done` calls runs any more.
     void Cancel(int client);
@@ -54,6 +58,7 @@ private:
     struct Job {
         int Client;
         std::string Text;
+        std::string Spoken;
         VoiceSettings Settings;
         std::function<void()> Done;
         SpeechTarget Target;

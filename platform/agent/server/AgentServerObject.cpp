@@ -1,0 +1,129 @@
+#include "agent/server/AgentServerObject.h"
+
+#include "agent/server/AgentStore.h"
+#include "agent/server/AgentTypeInfo.h"
+#include "agent/server/CharacterObject.h"
+#include "agent/server/DefaultCharacterDialog.h"
+#include "agent/server/PropertySheetObject.h"
+#include "base/Files.h"
+#include "base/Trace.h"
+
+#include <QApplication>
+
+bool AgentServerObject::Made = false;
+
+AgentServerObject::AgentServerObject()
+    : Hub(std::make_shared<AgentHub>()), Context(std::make_unique<QObject>())
+{
+    Made = true;
+}
+
+AgentServerObject::~AgentServerObject()
+{
+    // Characters a client still holds stop working; their windows go now.
+    for (auto& [id, character] : Characters)
+        character->Unload();
+    Hub->RemoveAllSinks();
+}
+
+HRESULT AgentServerObject::InterfaceTypeInfo(ITypeInfo** info) { return AgentTypeInfo(IID_IAgentEx, info); }
+
+STDMETHODIMP AgentServerObject::QueryInterface(REFIID riid, void** object)
+{
+    if (object && riid == IID_IAgentPropertySheet) {
+        *object = static_cast<IAgentPropertySheet*>(new PropertySheetObject(this));
+        return S_OK;
+    }
+    return TDispatchObject::QueryInterface(riid, object);
+}
+
+STDMETHODIMP AgentServerObject::Load(VARIANT loadKey, LONG* characterID, LONG* requestID)
+{
+    if (!characterID || !requestID)
+        return E_POINTER;
+    *characterID = 0;
+    *requestID = 0;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        TW_WARN(agent, "a character needs the process's widget application");
+        return E_UNEXPECTED;
+    }
+    AnsiString path;
+    if (loadKey.vt == VT_EMPTY) {
+        path = DefaultCharacterPath();
+        if (path.empty()) {
+            TW_WARN(agent, "no character is installed in %s", CharactersFolder().c_str());
+            return E_FAIL;
+        }
+    } else if (loadKey.vt == VT_BSTR) {
+        path = BSTRToString(loadKey.bstrVal);
+    } else {
+        return E_INVALIDARG;
+    }
+    CharacterData data;
+    try {
+        data = ReadCharacterFile(path);
+    } catch (const Exception& e) {
+        TW_WARN(agent, "%s", e.what());
+        return E_FAIL;
+    }
+    LONG id = ++LastCharacter;
+    Characters[id] = ComPtr<CharacterObject>::Attach(new CharacterObject(id, std::move(data), Hub));
+    *characterID = id;
+    *requestID = Hub->NewRequestID();
+    TW_TRACE(agent, "character %d loaded from %s", int(id), path.c_str());
+    Hub->Post(Context.get(), [request = *requestID](IAgentNotifySink* s) {
+        s->RequestStart(request);
+        s->RequestComplete(request, AgentRequestSucceeded);
+    });
+    return S_OK;
+}
+
+STDMETHODIMP AgentServerObject::Unload(LONG characterID)
+{
+    auto found = Characters.find(characterID);
+    if (found == Characters.end())
+        return E_INVALIDARG;
+    ComPtr<CharacterObject> character = found->second;
+    Characters.erase(found);
+    character->Unload();
+    return S_OK;
+}
+
+STDMETHODIMP AgentServerObject::GetCharacterEx(LONG characterID, IAgentCharacterEx** character)
+{
+    if (!character)
+        return E_POINTER;
+    *character = nullptr;
+    auto found = Characters.find(characterID);
+    if (found == Characters.end())
+        return E_INVALIDARG;
+    *character = found->second.Get();
+    (*character)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP AgentServerObject::Register(IUnknown* notifySink, LONG* sinkID)
+{
+    return Hub->AddSink(notifySink, sinkID);
+}
+
+STDMETHODIMP AgentServerObject::Unregister(LONG sinkID)
+{
+    return Hub->RemoveSink(sinkID) ? S_OK : E_INVALIDARG;
+}
+
+STDMETHODIMP AgentServerObject::ShowDefaultCharacterProperties(SHORT x, SHORT y, BOOL useDefaultPosition)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return E_UNEXPECTED;
+    try {
+        DefaultCharacterDialog dialog;
+        if (!useDefaultPosition)
+            dialog.move(x, y);
+        dialog.exec();
+    } catch (const Exception& e) {
+        TW_WARN(agent, "the default character cannot be stored: %s", e.what());
+        return E_FAIL;
+    }
+    return S_OK;
+}
