@@ -192,7 +192,8 @@ TEST_F(KalmoraProgramTest, TheWindowShowsEveryControlInItsPlaceAndBeendenStores)
 
 TEST_F(KalmoraProgramTest, TestStartsOneReaderThatSpeaksTestWithTheStoredVoice)
 {
-    // Both flags readable: the reader keeps speaking through the speech control.
+    // Both flags readable: the reader speaks through the speech control, as stored.
+    Store("noAgent", 1);
     Store("useStandardMode", 1);
     Store("CurrentMode", 2);
     const std::string window = StartKalmora();
@@ -238,6 +239,67 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
     EXPECT_EQ(Kalmora.exitCode(), 0);
     EXPECT_EQ(StoredNumber("CurrentMode"), 0u);
     EXPECT_EQ(StoredNumber("Speed"), 175u);
+}
+
+TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
+{
+    const std::string corrupt = Root + "/windows/msagent/chars/kaputt.acs";
+    WriteFile(corrupt, "TWAGENT\x1a nur der Anfang einer Figur");
+    const std::string window = StartKalmora();
+    ASSERT_NE(window, "");
+    ASSERT_TRUE(ClickAt(window, Centre("AgentAtFileSystem")));
+
+    // The open dialog starts in the character folder; a double click on the file chooses it.
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto found =
+            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
+                              "--name", "^Microsoft® Agent Dateien$"});
+        dialog = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
+        return !dialog.empty();
+    }));
+    // Give the folder view time to list the files: alma.acs, kaputt.acs, toby.acs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(
+        Session->Xdotool({"mousemove", "--window", dialog, "161", "71", "click", "--repeat", "2", "1"}));
+
+    // The message box, captioned with the application's title (a search by that title finds the
+    // main window too).
+    auto messageBox = [&] {
+        auto found =
+            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
+                              "--name", "^Tonwick - Settings$"});
+        for (size_t at = 0; found && at < found->size();) {
+            const size_t end = found->find('\n', at);
+            const std::string id = found->substr(at, end - at);
+            if (!id.empty() && id != window)
+                return id;
+            at = end == std::string::npos ? found->size() : end + 1;
+        }
+        return std::string();
+    };
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] { return !(box = messageBox()).empty(); }));
+    // The chosen file stays stored although the server refused it.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    char path[1024] = {};
+    DWORD type = 0, size = sizeof path - 1;
+    RegQueryValueExA(key, "AgentFromFileSystem", &type, reinterpret_cast<BYTE*>(path), &size);
+    RegCloseKey(key);
+    EXPECT_EQ(std::string(path), corrupt);
+
+    // Its one button, OK, at the bottom right.
+    auto boxGeometry = Session->Xdotool({"getwindowgeometry", "--shell", box});
+    ASSERT_TRUE(boxGeometry);
+    auto number = [&](const std::string& name) {
+        const size_t at = boxGeometry->find(name + "=");
+        return at == std::string::npos ? 0 : std::stoi(boxGeometry->substr(at + name.size() + 1));
+    };
+    ASSERT_TRUE(ClickAt(box, QPoint(number("WIDTH") - 50, number("HEIGHT") - 20))) << *boxGeometry;
+    ASSERT_TRUE(WaitUntil([&] { return messageBox().empty(); }));
+    ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
+    ASSERT_TRUE(Kalmora.waitForFinished(Patience));
 }
 
 } // namespace

@@ -148,7 +148,8 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        ASSERT_TRUE(Install({"word", "p2tdll"}));
+        // The machine's own character server is left out: the test's one stands in.
+        ASSERT_TRUE(Install({"word", "p2tdll", "agent", "characters"}));
         Application->Title = "Tonwick - Settings";
         Chars = Root + "/windows/msagent/chars";
         QDir().mkpath(QString::fromStdString(Chars));
@@ -314,6 +315,40 @@ TEST_F(CharacterTest, ATypedNameWithoutExtensionGetsTheDefaultOne)
     form.AgentAtFileSystem->Click();
     EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(Chars + "/Neu.acs"));
     form.Close();
+}
+
+// The machine's own server, in the process as the program has it.
+class CharacterServerTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        ASSERT_TRUE(Install({"word", "p2tdll"}));
+        Application->Title = "Tonwick - Settings";
+    }
+};
+
+TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogsAndTheCloseStoresThePosition)
+{
+    Watchdog watchdog;
+    Configure(
+        Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"AgentFromFileSystem", "alt.acs"}});
+    ModalAnswerer answerer("", 300);
+    TForm1& form = CreateForm();
+
+    form.SpeedButton1->Click();
+    form.StandardAgent->Click();
+    EXPECT_TRUE(form.AgentLoaded);
+    EXPECT_EQ(answerer.AnsweredCaptions(),
+              (std::vector<std::string>{"Eigenschaften der Figuren", "Standard-Figur"}));
+    EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(std::string()));
+    EXPECT_EQ(SettingsLog(), "");
+
+    form.Close();
+    EXPECT_FALSE(form.AgentLoaded);
+    // The character was never shown or moved: it stands where a character starts.
+    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(DWORD(0)));
+    EXPECT_EQ(StoredOf("AgentLastPositionY"), Stored(DWORD(0)));
 }
 
 } // namespace
