@@ -194,16 +194,35 @@ AgentSettings::Outcome AgentSettings::ReadCharacterPath(AnsiString& path)
     return Attempt([&](TRegistry& reg) { path = reg.ReadString("AgentFromFileSystem"); });
 }
 
+AnsiString AgentSettings::ReadModeIDOrRaise()
+{
+    SettingsKey key;
+    return key.Opened() ? key->ReadString("ModeID") : AnsiString();
+}
+
 bool AgentSettings::WriteSpeechValues(const StoredSpeech& speech)
 {
-    return Attempt([&](TRegistry& reg) {
-               reg.WriteInteger("CurrentMode", speech.CurrentMode);
-               reg.WriteString("ModeID", speech.ModeID);
-               reg.WriteInteger("VolumeL", speech.VolumeL);
-               reg.WriteInteger("VolumeR", speech.VolumeR);
-               reg.WriteInteger("Speed", speech.Speed);
-               reg.WriteInteger("Pitch", speech.Pitch);
-           }) == Outcome::Read;
+    return StoreSpeechValues({[&] { return speech.CurrentMode; }, [&] { return speech.ModeID; },
+                              [&] { return speech.VolumeL; }, [&] { return speech.VolumeR; },
+                              [&] { return speech.Speed; }, [&] { return speech.Pitch; }});
+}
+
+bool AgentSettings::StoreSpeechValues(const SpeechSource& source)
+{
+    SettingsKey key;
+    if (!key.Opened())
+        return false;
+    try {
+        key->WriteInteger("CurrentMode", source.CurrentMode());
+        key->WriteString("ModeID", source.ModeID());
+        key->WriteInteger("VolumeL", source.VolumeL());
+        key->WriteInteger("VolumeR", source.VolumeR());
+        key->WriteInteger("Speed", source.Speed());
+        key->WriteInteger("Pitch", source.Pitch());
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool AgentSettings::WriteNoAgent(bool value) { return WriteOneFlag("noAgent", value); }

@@ -71,6 +71,9 @@ public:
     static Outcome ReadIsEnglish(bool& isEnglish);
     // ModeID: missing gives Read with "".
     static Outcome ReadModeID(AnsiString& modeId);
+    // ModeID: "" when the key or the value is missing; raises ERegistryException when the value is
+    // not a text.
+    static AnsiString ReadModeIDOrRaise();
     // AgentFromFileSystem: missing gives Read with "".
     static Outcome ReadCharacterPath(AnsiString& path);
 
@@ -82,6 +85,16 @@ public:
     };
     // Returns false when the key did not open or a write failed (the attempt ends silently).
     static bool WriteSpeechValues(const StoredSpeech& speech);
+    // The same values taken one by one from their source, each just before it is written:
+    // CurrentMode, ModeID, VolumeL, VolumeR, Speed, Pitch. A source or a write that raises ends
+    // the attempt silently; the values written before stay written. False when the key did not
+    // open or the attempt ended early.
+    struct SpeechSource {
+        std::function<int()> CurrentMode;
+        std::function<AnsiString()> ModeID;
+        std::function<int()> VolumeL, VolumeR, Speed, Pitch;
+    };
+    static bool StoreSpeechValues(const SpeechSource& source);
 
     // Single writers; each returns false when the key did not open and raises ERegistryException
     // when the value cannot be written.

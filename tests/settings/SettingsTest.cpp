@@ -1,0 +1,131 @@
+#include "SettingsTest.h"
+
+#include "SettingsResources.h"
+#include "com/ComApi.h"
+#include "registry/Registry.h"
+#include "settings/AgentSettings.h"
+#include "support/Files.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace {
+const char* const ValueNames[] = {
+    "noAgent", "useStandardMode", "isEnglish", "AgentFromFileSystem", "CurrentMode",       "ModeID", "Speed",
+    "Pitch",   "VolumeL",         "VolumeR",   "AgentLastPositionX",  "AgentLastPositionY"};
+} // namespace
+
+void PrintTo(const StoredValue& v, std::ostream* os)
+{
+    *os << v.name << "=";
+    if (const DWORD* n = std::get_if<DWORD>(&v.value))
+        *os << "dword:" << *n;
+    else
+        *os << '"' << std::get<std::string>(v.value) << '"';
+}
+
+Values With(Values values, const Values& changes)
+{
+    for (const StoredValue& change : changes) {
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const StoredValue& v) { return v.name == change.name; });
+        if (it != values.end())
+            it->value = change.value;
+        else
+            values.push_back(change);
+    }
+    return values;
+}
+
+void SettingsTest::SetUp()
+{
+    static bool resources = (EnsureApplication(), RegisterSettingsResources(), true);
+    (void)resources;
+    ApplicationTest::SetUp();
+    // As the program's start does.
+    CoInitialize(nullptr);
+}
+
+void SettingsTest::TearDown()
+{
+    // The window goes with the Application, before the events it left.
+    delete Application;
+    Application = nullptr;
+    Form1 = nullptr;
+    QCoreApplication::processEvents();
+}
+
+TForm1& SettingsTest::CreateForm()
+{
+    Application->CreateForm(Form1);
+    return *Form1;
+}
+
+void SettingsTest::Configure(const std::optional<Values>& values)
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, AgentSettings::KeyPath);
+    if (!values)
+        return;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
+    for (const auto& [name, value] : *values) {
+        if (const DWORD* number = std::get_if<DWORD>(&value)) {
+            RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),
+                           sizeof(DWORD));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>(text.size() + 1));
+        }
+    }
+    RegCloseKey(key);
+}
+
+std::optional<Values> SettingsTest::StoredConfiguration()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    Values values;
+    for (const char* name : ValueNames) {
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(key, name, &type, nullptr, &size) != ERROR_SUCCESS)
+            continue;
+        std::string data(size, '\0');
+        RegQueryValueExA(key, name, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+        if (type == REG_DWORD) {
+            DWORD n = 0;
+            std::memcpy(&n, data.data(), sizeof n);
+            values.push_back({name, n});
+        } else {
+            values.push_back({name, std::string(data.c_str())});
+        }
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+std::optional<Stored> SettingsTest::StoredOf(const std::string& name)
+{
+    const auto values = StoredConfiguration();
+    if (values)
+        for (const StoredValue& v : *values)
+            if (v.name == name)
+                return v.value;
+    return std::nullopt;
+}
+
+std::string SettingsTest::HiveIdentity() const
+{
+    struct stat st {};
+    if (::stat((Root + "/registry/user.reg").c_str(), &st) != 0)
+        return "";
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string SettingsTest::SettingsLog() const { return ReadFile(Temp + "/SetReaderdebug.log"); }
