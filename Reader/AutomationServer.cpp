@@ -44,7 +44,8 @@ bool SameWord(std::string_view text, std::string_view word)
     if (text.size() != word.size())
         return false;
     for (size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(word[i])))
+        if (std::toupper(static_cast<unsigned char>(text[i])) !=
+            std::toupper(static_cast<unsigned char>(word[i])))
             return false;
     return true;
 }
@@ -67,7 +68,8 @@ bool FindServerSwitch(const char* word)
 {
     for (int i = 1; i <= ParamCount(); ++i) {
         const AnsiString arg = ParamStr(i);
-        if (!arg.empty() && (arg[0] == '-' || arg[0] == '/') && SameWord(std::string_view(arg).substr(1), word))
+        if (!arg.empty() && (arg[0] == '-' || arg[0] == '/') &&
+            SameWord(std::string_view(arg).substr(1), word))
             return true;
     }
     return false;
@@ -97,8 +99,8 @@ void StartAutomationServer()
     if (!server.KeepRunning)
         std::exit(0);
 
-    const HRESULT hr = CoRegisterClassObject(CLSID_ReadSomeText, ReadSomeTextClassFactory(), CLSCTX_LOCAL_SERVER,
-                                             REGCLS_MULTIPLEUSE, &server.Entry.Cookie);
+    const HRESULT hr = CoRegisterClassObject(CLSID_ReadSomeText, ReadSomeTextClassFactory(),
+                                             CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &server.Entry.Cookie);
     server.ClassObjectRegistered = SUCCEEDED(hr);
     if (FAILED(hr))
         TW_TRACE(reader, "class object not registered: 0x%08X", unsigned(hr));

@@ -31,7 +31,10 @@ HRESULT InterfaceTypeInfo(LCID lcid, ITypeInfo** info)
 
 } // namespace
 
-TReadSomeTextImpl* TReadSomeTextImpl::Create(IUnknown* outer) { return new (std::nothrow) TReadSomeTextImpl(outer); }
+TReadSomeTextImpl* TReadSomeTextImpl::Create(IUnknown* outer)
+{
+    return new (std::nothrow) TReadSomeTextImpl(outer);
+}
 
 TReadSomeTextImpl::TReadSomeTextImpl(IUnknown* outer) : FInner(this), FOuter(outer) { LockServerModule(); }
 

@@ -15,7 +15,10 @@ namespace {
 
 constexpr const char* AliasFolder = "shortnames";
 
-bool HasWhiteSpace(std::string_view text) { return text.find_first_of(" \t\r\n\v\f") != std::string_view::npos; }
+bool HasWhiteSpace(std::string_view text)
+{
+    return text.find_first_of(" \t\r\n\v\f") != std::string_view::npos;
+}
 
 // FNV-1a, 64 bits: stable across runs and builds.
 std::string PathHash(std::string_view path)
@@ -74,7 +77,8 @@ bool PlaceLink(int dirFd, const std::string& name, const std::string& target)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        const std::string temp =
+            "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
         if (::symlinkat(target.c_str(), dirFd, temp.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -105,7 +109,8 @@ AnsiString ShortPathName(const AnsiString& path)
 
     const std::string root = TonwickRoot();
     if (HasWhiteSpace(root)) {
-        TW_WARN(base, "no short name for %s: the machine's root %s holds white space", full.c_str(), root.c_str());
+        TW_WARN(base, "no short name for %s: the machine's root %s holds white space", full.c_str(),
+                root.c_str());
         return AnsiString();
     }
     Fd folder{OpenAliasFolder(root)};
