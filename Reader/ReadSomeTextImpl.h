@@ -2,9 +2,10 @@
 // TReadSomeTextImpl: an object of the class ReadSomeText. It holds no data of its own: every
 // object acts on the one main form (ReaderForm). Each live object holds a server lock.
 //
-// Its one interface table serves IUnknown, IDispatch and IReadSomeText. A plain object is its own
-// identity; an aggregated one is a part of its outer object: the outer object holds the inner
-// IUnknown (Inner()), and the table's QueryInterface, AddRef and Release go to the outer object.
+// Its one interface table serves IUnknown, IDispatch and IReadSomeText; for a plain object that
+// table is its identity. An aggregated object is a part of its outer object: the outer object
+// holds the inner IUnknown, and the table's QueryInterface, AddRef and Release go to the outer
+// object.
 #include "Reader_TLB.h"
 
 #include <atomic>
@@ -13,7 +14,8 @@ class TReadSomeTextImpl final : public IReadSomeText {
 public:
     // A new object with one reference on its inner IUnknown; null when memory is exhausted.
     static TReadSomeTextImpl* Create(IUnknown* outer);
-    // The object's identity (for an aggregated object, what the outer object holds).
+    // The non-delegating IUnknown, which owns the reference count (for an aggregated object,
+    // what the outer object holds).
     IUnknown* Inner() { return &FInner; }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override;

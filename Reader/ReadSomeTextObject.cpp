@@ -46,8 +46,11 @@ STDMETHODIMP TReadSomeTextImpl::TInner::QueryInterface(REFIID riid, void** objec
         return E_POINTER;
     *object = nullptr;
     if (riid == IID_IUnknown) {
-        *object = static_cast<IUnknown*>(this);
-        AddRef();
+        // A plain object's identity is its interface table; an aggregated one's is this part,
+        // which only the outer object holds.
+        IUnknown* identity = Owner()->FOuter ? static_cast<IUnknown*>(this) : static_cast<IUnknown*>(Owner());
+        identity->AddRef();
+        *object = identity;
         return S_OK;
     }
     IReadSomeText* table = Owner()->FindInMap(riid);
