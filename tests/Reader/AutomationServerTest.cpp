@@ -29,7 +29,8 @@ std::optional<std::string> ClassesValue(const std::string& key, const char* name
     std::optional<std::string> value;
     if (RegQueryValueExA(handle, name, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
         std::string data(size, '\0');
-        if (RegQueryValueExA(handle, name, &type, reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(handle, name, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+                ERROR_SUCCESS &&
             size > 0 && data[size - 1] == '\0')
             value = data.substr(0, size - 1);
     }
@@ -99,11 +100,8 @@ TEST_F(Registration, RegistrationRunsEndTheProcess)
         bool registered;
     };
     const Case cases[] = {
-        {"/regserver", true},
-        {"-d Test -RegServer", true},
-        {"/UNREGSERVER /regserver", true},
-        {"-unregserver", false},
-        {"/UnRegServer -c", false},
+        {"/regserver", true},    {"-d Test -RegServer", true}, {"/UNREGSERVER /regserver", true},
+        {"-unregserver", false}, {"/UnRegServer -c", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -133,10 +131,7 @@ TEST_F(Registration, OtherStartsGoOn)
         bool registered;
     };
     const Case cases[] = {
-        {"-d Test", true},
-        {"", true},
-        {"/Automation", false},
-        {"/automation -Embedding", false},
+        {"-d Test", true},     {"", true}, {"/Automation", false}, {"/automation -Embedding", false},
         {"-Embedding", false},
     };
     for (const Case& c : cases) {

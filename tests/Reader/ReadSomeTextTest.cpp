@@ -135,9 +135,9 @@ TEST_F(ReadSomeTextTest, TypeLibraryDescribesTheObject)
         const char* paramName; // "" for an unnamed one
     };
     const Member members[] = {
-        {"Text", 2, INVOKE_PROPERTYGET, 1, "Value"},   {"Text", 2, INVOKE_PROPERTYPUT, 1, ""},
-        {"StopReading", 1, INVOKE_FUNC, 0, ""},        {"Text2", 3, INVOKE_PROPERTYGET, 1, "Value"},
-        {"Text2", 3, INVOKE_PROPERTYPUT, 1, ""},       {"ReadOfficeText", 5, INVOKE_PROPERTYPUT, 1, ""},
+        {"Text", 2, INVOKE_PROPERTYGET, 1, "Value"}, {"Text", 2, INVOKE_PROPERTYPUT, 1, ""},
+        {"StopReading", 1, INVOKE_FUNC, 0, ""},      {"Text2", 3, INVOKE_PROPERTYGET, 1, "Value"},
+        {"Text2", 3, INVOKE_PROPERTYPUT, 1, ""},     {"ReadOfficeText", 5, INVOKE_PROPERTYPUT, 1, ""},
     };
     ComPtr<ITypeInfo> info;
     ASSERT_EQ(lib->GetTypeInfoOfGuid(IID_IReadSomeText, &info), S_OK);
@@ -287,8 +287,8 @@ TEST_F(ReadSomeTextTest, DispatchThroughTheRegisteredLibrary)
     arg.bstrVal = SysAllocString(u"Spät gebunden");
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params{&arg, &named, 1, 1};
-    EXPECT_EQ(dispatch->Invoke(DISPID_ReadSomeText_Text2, IID_NULL, 0x409, DISPATCH_PROPERTYPUT, &params, nullptr,
-                               nullptr, nullptr),
+    EXPECT_EQ(dispatch->Invoke(DISPID_ReadSomeText_Text2, IID_NULL, 0x409, DISPATCH_PROPERTYPUT, &params,
+                               nullptr, nullptr, nullptr),
               S_OK);
     VariantClear(&arg);
     EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Spät gebunden"});

@@ -17,7 +17,8 @@
 namespace {
 
 // IProvideClassInfo {B196B283-BAB4-101A-B69C-00AA00341D07}
-constexpr IID IID_IProvideClassInfo = {0xB196B283, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+constexpr IID IID_IProvideClassInfo = {
+    0xB196B283, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 
 using ServerLifetime = AutomationServerTest;
 
@@ -90,8 +91,9 @@ TEST_F(ServerLifetime, CreateInstanceResults)
 TEST_F(ServerLifetime, OneTableServesEveryInterface)
 {
     ComPtr<IReadSomeText> text;
-    ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IReadSomeText, reinterpret_cast<void**>(text.GetAddressOf())),
-              S_OK);
+    ASSERT_EQ(
+        Factory()->CreateInstance(nullptr, IID_IReadSomeText, reinterpret_cast<void**>(text.GetAddressOf())),
+        S_OK);
     ComPtr<IUnknown> identity;
     ComPtr<IDispatch> dispatch;
     ASSERT_EQ(text.As(identity), S_OK);
@@ -104,8 +106,9 @@ TEST_F(ServerLifetime, OneTableServesEveryInterface)
     EXPECT_EQ(none, nullptr);
     // Every object is a new one; each holds one lock.
     ComPtr<IReadSomeText> second;
-    ASSERT_EQ(
-        Factory()->CreateInstance(nullptr, IID_IReadSomeText, reinterpret_cast<void**>(second.GetAddressOf())), S_OK);
+    ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IReadSomeText,
+                                        reinterpret_cast<void**>(second.GetAddressOf())),
+              S_OK);
     EXPECT_NE(second.Get(), text.Get());
     EXPECT_EQ(ServerLockCount(), 2);
 }
@@ -115,8 +118,9 @@ TEST_F(ServerLifetime, OneTableServesEveryInterface)
 TEST_F(ServerLifetime, AggregatedObjectDelegatesToItsOuterObject)
 {
     Outer outer;
-    ASSERT_EQ(Factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(outer.Inner.GetAddressOf())),
-              S_OK);
+    ASSERT_EQ(
+        Factory()->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(outer.Inner.GetAddressOf())),
+        S_OK);
     EXPECT_EQ(outer.Refs, 1u) << "creating takes no reference on the outer object";
     ComPtr<IReadSomeText> text;
     ASSERT_EQ(outer.QueryInterface(IID_IReadSomeText, reinterpret_cast<void**>(text.GetAddressOf())), S_OK);
@@ -164,8 +168,9 @@ TEST_P(LastRelease, EndsOnlyAnAutomationRun)
     if (c.useLockServer) {
         Factory()->LockServer(TRUE);
     } else {
-        ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf())),
-                  S_OK);
+        ASSERT_EQ(
+            Factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf())),
+            S_OK);
     }
     Factory()->LockServer(TRUE);
     Factory()->LockServer(FALSE);
@@ -203,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, LastRelease,
 
 const char* const WarningCaption = "Warnung des COM-Servers";
 const char* const WarningText =
-    "Diese Anwendung enthält noch aktive COM-Objekte. Mindestens ein Client verweist noch auf diese Objekte so daß "
+    "Diese Anwendung enthält noch aktive COM-Objekte. Mindestens ein Client verweist noch auf diese Objekte "
+    "so daß "
     "manuelles Schließen dieser Anwendung dazu führen könnte, daß die Client-Anwendungen nicht korrekt "
     "funktionieren.\r\n\r\nSind Sie sicher, daß Sie diese Anwendung schließen möchten?";
 
@@ -224,7 +230,8 @@ TEST_F(ServerLifetime, TerminationCheckAsksWhileObjectsLive)
         SCOPED_TRACE(c.name);
         ComPtr<IUnknown> object;
         if (c.holdObject) {
-            ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf())),
+            ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IUnknown,
+                                                reinterpret_cast<void**>(object.GetAddressOf())),
                       S_OK);
         }
         ReaderWatchdog dog(20000);
@@ -257,7 +264,9 @@ TEST_F(ServerLifetime, ClosingTheMainFormWhileAClientHoldsAnObject)
     Arguments("-e");
     StartAutomationServer();
     ComPtr<IUnknown> object;
-    ASSERT_EQ(Factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf())), S_OK);
+    ASSERT_EQ(
+        Factory()->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.GetAddressOf())),
+        S_OK);
     ReaderWatchdog dog(20000);
     CreateMainForm();
     {
