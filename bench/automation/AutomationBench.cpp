@@ -30,7 +30,10 @@
 
 namespace {
 
-std::string TextOf(int client, int text) { return "Klient " + std::to_string(client) + " Text " + std::to_string(text); }
+std::string TextOf(int client, int text)
+{
+    return "Klient " + std::to_string(client) + " Text " + std::to_string(text);
+}
 
 // One client: creates its object and puts its texts one after the other. Exit code: the number
 // of failed calls (at most 100), 101 when the object cannot be created.
