@@ -206,6 +206,21 @@ INSTANTIATE_TEST_SUITE_P(Runs, LastRelease,
                              return name + (info.param.useLockServer ? "LockServer" : "Object");
                          });
 
+// Created by COM for an interface the object lacks: the object goes again, and with it the
+// program when nothing else holds it.
+TEST_F(ServerLifetime, RefusedInterfaceEndsAnAutomationRunWithoutObjects)
+{
+    Arguments("/Automation");
+    ReaderWatchdog dog(20000);
+    CreateMainForm();
+    void* object = nullptr;
+    EXPECT_EQ(Factory()->CreateInstance(nullptr, IID_IConnectionPointContainer, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(ServerLockCount(), 0);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+}
+
 const char* const WarningCaption = "Warnung des COM-Servers";
 const char* const WarningText =
     "Diese Anwendung enthält noch aktive COM-Objekte. Mindestens ein Client verweist noch auf diese Objekte "
