@@ -92,12 +92,10 @@ public:
             args << v;
         }
         QDBusMessage call = owner_->NewCall(QLatin1String(kObjectInterface), QStringLiteral("Invoke"));
-        QDBusArgument list;
-        list.beginArray(QMetaType::fromType<QDBusVariant>());
+        QVariantList list; // an av: each value in its own variant
         for (const QVariant& v : args)
-            list << v.value<QDBusVariant>();
-        list.endArray();
-        call << int(member) << QVariant::fromValue(ushort(flags)) << QVariant::fromValue(list);
+            list << v.value<QDBusVariant>().variant();
+        call << int(member) << QVariant::fromValue(ushort(flags)) << QVariant(list);
         QDBusMessage reply;
         HRESULT hr = owner_->Call(call, reply);
         if (FAILED(hr)) {

@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     CoInitialize(nullptr);
     if (argc > 1 && std::strcmp(argv[1], "--never-publish") == 0) {
-        QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        QTimer::singleShot(15000, &app, &QCoreApplication::quit);
         return app.exec();
     }
     if (argc > 2 && std::strcmp(argv[1], "--hold") == 0)
