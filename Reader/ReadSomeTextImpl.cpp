@@ -159,8 +159,12 @@ STDMETHODIMP TReadSomeTextImpl::put_ReadOfficeText(BSTR Value)
         TReaderForm& form = MainForm();
         const AnsiString fileName = ProgramFolder() + "temp.txt";
         SaveTextFile(fileName, ClientText(Value));
-        // Quoted, so that a program folder with a blank reaches the second program whole.
+        // Quoted, so that a program folder with a blank reaches the second program whole. The
+        // shell starts our programs by their Windows names.
         const AnsiString parameters = "-f \"" + fileName + "\"";
-        ShellExecuteA(form.Handle(), "open", ProgramPath().c_str(), parameters.c_str(), "", SW_SHOW);
+        AnsiString program = ProgramPath();
+        if (ExtractFileExt(program).empty())
+            program += ".exe";
+        ShellExecuteA(form.Handle(), "open", program.c_str(), parameters.c_str(), "", SW_SHOW);
     });
 }

@@ -4,7 +4,7 @@
 // when an error object came with a failure:
 //   text=TEXT  text2=TEXT  office=TEXT   put Text, Text2, ReadOfficeText ("\0" in TEXT: a null
 //                                        character)
-//   get  get2                            get Text, Text2 (the line ends in " null" for a null text)
+//   get  get2                            get Text, Text2 (the line ends in " empty" for an empty text)
 //   stop                                 StopReading
 //   hold=MS                              keeps the object for MS milliseconds
 //   wait                                 keeps the object until standard input ends
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         } else if (name == "get" || name == "get2") {
             BSTR got = reinterpret_cast<BSTR>(1);
             hr = name == "get" ? object->get_Text(&got) : object->get_Text2(&got);
-            Report(name, hr, SUCCEEDED(hr) && !got ? " null" : "");
+            Report(name, hr, SUCCEEDED(hr) && SysStringLen(got) == 0 ? " empty" : "");
             if (SUCCEEDED(hr))
                 SysFreeString(got);
         } else if (name == "stop") {
