@@ -4,9 +4,10 @@
 //   automation_bench [--clients N] [--texts M] [--member Text|Text2]   (defaults 8, 100, Text)
 //
 // Run under dbus-run-session, from build/bin (the reader and tonwick-setup lie beside it). A
-// fresh machine is set up in a temporary folder; the clients start the reader by creating the
-// object. Every reading of the automation server ends with its 5-second pause, so the run takes
-// at least 5 s per text.
+// fresh machine is set up in a temporary folder. The benchmark itself creates the first object,
+// which starts the reader, and holds it until the clients are done; then the reader ends. Every
+// reading of the automation server ends with its 5-second pause, so the run takes at least 5 s
+// per text.
 #include "Reader/Reader_TLB.h"
 #include "base/AnsiString.h"
 #include "com/BstrHolder.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +117,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Started once, by one client: clients that all find no server would each start one.
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, QString>>{{"TONWICK_ROOT", root},
+                                                      {"TONWICK_SPEECH_CAPTURE", capture},
+                                                      {"TEMP", temp},
+                                                      {"QT_QPA_PLATFORM", "offscreen"}})
+        qputenv(name, value.toUtf8());
+    CoInitialize(nullptr);
+    ComPtr<IReadSomeText> keeper;
+    HRESULT hr = CoCreateInstance(CLSID_ReadSomeText, nullptr, CLSCTX_LOCAL_SERVER, IID_IReadSomeText,
+                                  reinterpret_cast<void**>(keeper.GetAddressOf()));
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "the reader could not be started: 0x%08X\n", unsigned(hr));
+        return 1;
+    }
+
     std::printf("automation: %d clients x %d texts through %s\n", clients, texts, member.c_str());
     std::fflush(stdout);
     QElapsedTimer clock;
@@ -128,8 +146,9 @@ int main(int argc, char** argv)
                  {"--client", QString::number(c), QString::number(texts), QString::fromStdString(member)});
         running.push_back(std::move(p));
     }
-    // A client is stuck when it has not ended 30 s per text after the start.
-    const int limitMs = 30000 * texts + 60000;
+    // The server reads one text after the other, so a client is stuck when it has not ended
+    // 15 s per text of all clients after the start.
+    const int limitMs = 15000 * clients * texts + 60000;
     int stuck = 0, failedCalls = 0;
     std::vector<double> endedMs;
     for (auto& p : running) {
@@ -157,6 +176,7 @@ int main(int argc, char** argv)
             quiet.restart();
         }
     }
+    keeper.Reset();
     const std::map<std::string, int> counts = Captured(capture);
     int lost = 0, twice = 0, strange = 0;
     for (int c = 0; c < clients; ++c)

@@ -116,7 +116,8 @@ protected:
     }
     std::string FindBox() const
     {
-        auto found = Session->Xdotool({"search", "--onlyvisible", "--name", std::string("^") + WarningBox + "$"});
+        auto found =
+            Session->Xdotool({"search", "--onlyvisible", "--name", std::string("^") + WarningBox + "$"});
         return found && !found->empty() ? found->substr(0, found->find('\n')) : "";
     }
     pid_t WindowPid(const std::string& window) const
@@ -271,7 +272,8 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
     Result created;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            created = Busctl({"call", name, classPath, "org.tonwick.COM.ClassObject", "CreateLastingInstance", "s", ""});
+            created = Busctl(
+                {"call", name, classPath, "org.tonwick.COM.ClassObject", "CreateLastingInstance", "s", ""});
             return created.exitCode == 0;
         },
         Patience, {}, 200))
@@ -279,7 +281,8 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
     // o "/org/tonwick/COM/Object/1"
     const size_t quote = created.output.find('"');
     ASSERT_NE(quote, std::string::npos) << created.output;
-    const std::string object = created.output.substr(quote + 1, created.output.find('"', quote + 1) - quote - 1);
+    const std::string object =
+        created.output.substr(quote + 1, created.output.find('"', quote + 1) - quote - 1);
 
     Result put = Busctl({"set-property", name, object, Interface, "Text2", "s", "Von busctl gelesen"});
     EXPECT_EQ(put.exitCode, 0) << put.output;
@@ -303,9 +306,11 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
         EXPECT_NE(Busctl(m.arguments).exitCode, 0);
     }
     // A text beyond the bus's bound, sent as a raw message.
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(Session->BusAddress()), "huge");
-    QDBusMessage huge = QDBusMessage::createMethodCall(QString::fromStdString(name), QString::fromStdString(object),
-                                                       "org.freedesktop.DBus.Properties", "Set");
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(Session->BusAddress()), "huge");
+    QDBusMessage huge =
+        QDBusMessage::createMethodCall(QString::fromStdString(name), QString::fromStdString(object),
+                                       "org.freedesktop.DBus.Properties", "Set");
     huge << QString(Interface) << QString("Text2")
          << QVariant::fromValue(QDBusVariant(QString(17 * 1024 * 1024, QLatin1Char('a'))));
     const QDBusMessage reply = bus.call(huge, QDBus::Block, Patience);
