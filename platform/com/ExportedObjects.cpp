@@ -277,12 +277,3 @@ QStringList ExportedChildren(const QString& prefix)
     }
     return children;
 }
-
-int ExportedObjectCount()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    int n = 0;
-    for (const auto& [path, e] : byPath)
-        n += e.view.classObject ? 0 : 1;
-    return n;
-}

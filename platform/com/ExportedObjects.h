@@ -36,5 +36,3 @@ bool ReleaseExported(const QString& path, const QString& holder, quint32 count);
 void CountServerLock(const QString& path, const QString& holder, bool lock);
 // The paths directly below prefix, for introspection.
 QStringList ExportedChildren(const QString& prefix);
-// The number of objects handed out (not class objects) and of peers holding any.
-int ExportedObjectCount();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/Trace.h"
 #include "com/BusValues.h"
 #include "com/ComBus.h"
 #include "com/ComPtr.h"
@@ -173,6 +174,8 @@ HRESULT CallMember(TypedProxy* self, const TlFunc& f, SysVReceived& args)
     RemoteObject* owner = self->owner;
     const ComInterface& c = *self->type->iface;
     BusMember m = BusMemberOf(f);
+    TW_TRACE(com, "%s.%s on %s %s", qPrintable(c.busName), qPrintable(m.name), qPrintable(owner->Peer()),
+             qPrintable(owner->Path()));
     QDBusMessage call;
     if (m.property) {
         call = owner->NewCall(QStringLiteral("org.freedesktop.DBus.Properties"),

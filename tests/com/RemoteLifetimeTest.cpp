@@ -40,6 +40,22 @@ TEST_F(Remote, ReferencesOfAKilledClientAreReleased)
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid_t(server)); })) << "the server did not end";
 }
 
+TEST_F(Remote, ClientsAtOnceAreServedOneCallAfterTheOther)
+{
+    ComPtr<IRemoteCalc> calc = Create();
+    ASSERT_TRUE(calc);
+    const int clients = 6, calls = 100;
+    std::vector<pid_t> started;
+    for (int i = 0; i < clients; ++i)
+        started.push_back(StartProgram({ServerProgram(), "--tally", std::to_string(calls)},
+                                       machine_.Dir + "/tally" + std::to_string(i) + ".log"));
+    for (pid_t pid : started)
+        EXPECT_EQ(WaitForExit(pid, Patience), 0) << "a client failed or got stuck";
+    LONG total = 0;
+    EXPECT_EQ(calc->Tally(0, &total), S_OK);
+    EXPECT_EQ(total, clients * calls);
+}
+
 TEST_F(Remote, AServerThatNeverPublishesFailsWithinTheBound)
 {
     const struct {

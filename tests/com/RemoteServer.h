@@ -33,6 +33,8 @@ struct IRemoteCalc : IDispatch {
     STDMETHOD(Split)(BSTR text, BSTR* head, LONG* rest) PURE;
     // The Name of another IRemoteCalc (of any process).
     STDMETHOD(NameOf)(IDispatch* other, BSTR* name) PURE;
+    // Adds step to the server's one total and gives the new total.
+    STDMETHOD(Tally)(LONG step, LONG* total) PURE;
 };
 
 struct IRemoteSink : IDispatch {

@@ -4,6 +4,7 @@
 //   tw_com_remote_server --never-publish run without publishing anything
 //   tw_com_remote_server --hold N        a client: make N objects of a running server, print
 //                                        "holding" and wait to be killed
+//   tw_com_remote_server --tally N       a client: call Tally(1) N times, exit 0 when all went
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
@@ -19,6 +20,7 @@
 namespace {
 
 std::atomic<int> living{0};
+LONG total = 0;
 
 std::u16string Wide(BSTR b) { return std::u16string(b ? b : u"", SysStringLen(b)); }
 BSTR Alloc(const std::u16string& s) { return SysAllocStringLen(s.data(), UINT(s.size())); }
@@ -126,6 +128,11 @@ public:
             return E_NOINTERFACE;
         return calc->get_Name(name);
     }
+    STDMETHODIMP Tally(LONG step, LONG* sum) override
+    {
+        *sum = total += step;
+        return S_OK;
+    }
 
 protected:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override
@@ -180,6 +187,20 @@ int Hold(QCoreApplication& app, int count)
     return app.exec();
 }
 
+int TallyUp(int count)
+{
+    ComPtr<IRemoteCalc> calc;
+    if (FAILED(CoCreateInstance(CLSID_RemoteCalc, nullptr, CLSCTX_LOCAL_SERVER, IRemoteCalc::uuid,
+                                calc.PutVoid())))
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        LONG sum = 0;
+        if (FAILED(calc->Tally(1, &sum)))
+            return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +211,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(15000, &app, &QCoreApplication::quit);
         return app.exec();
     }
+    if (argc > 2 && std::strcmp(argv[1], "--tally") == 0)
+        return TallyUp(std::atoi(argv[2]));
     if (argc > 2 && std::strcmp(argv[1], "--hold") == 0)
         return Hold(app, std::atoi(argv[2]));
     return Serve(app);
