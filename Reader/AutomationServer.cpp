@@ -50,8 +50,6 @@ bool SameWord(std::string_view text, std::string_view word)
     return true;
 }
 
-void RunStartAutomationServer() { StartAutomationServer(); }
-
 } // namespace
 
 void InitProjectModule()
@@ -61,7 +59,7 @@ void InitProjectModule()
     server.Entry.Clsid = &CLSID_ReadSomeText;
     server.Entry.UpdateRegistry = &UpdateServerRegistry;
     server.PreviousInitProc = InitProc;
-    InitProc = &RunStartAutomationServer;
+    InitProc = &StartAutomationServer;
 }
 
 bool FindServerSwitch(const char* word)
