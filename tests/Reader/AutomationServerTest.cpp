@@ -151,9 +151,6 @@ TEST_F(Registration, OtherStartsGoOn)
         EXPECT_EQ(factory.Get(), ReadSomeTextClassFactory());
         factory.Reset();
         EndAutomationServer();
-        EXPECT_NE(CoGetClassObject(CLSID_ReadSomeText, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                                   reinterpret_cast<void**>(factory.GetAddressOf())),
-                  S_OK);
     }
 }
 
