@@ -1,4 +1,5 @@
 // The reading program's entry.
+#include "AutomationServer.h"
 #include "Reader1.h"
 #include "ReaderResources.h"
 #include "Ueber.h"
@@ -18,5 +19,6 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int)
     } catch (const std::exception& e) {
         Application->ShowException(Exception(e.what()));
     }
+    EndAutomationServer();
     return 0;
 }

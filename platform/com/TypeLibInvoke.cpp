@@ -1,14 +1,10 @@
 // Late-bound calls through a dual interface's vtable, as its type information describes it.
 //
-// On x86-64 System V every argument the descriptions allow (BSTR, the integer types up to 64 bits, VARIANT_BOOL,
-// interface pointers and all pointers) is passed in an integer register or an 8-byte stack slot,
-// exactly like an intptr_t. A vtable slot is therefore called through a function pointer taking the
-// object and N intptr_t values. Types that travel otherwise (double, float, VARIANT by value) are
-// refused with E_NOTIMPL.
-#include <utility>
-
+// The slot is called in the universal shape of SysVCall.h, so every argument kind of the
+// descriptions (integers, pointers, BSTR, interfaces, double, float, VARIANT by value) reaches it.
 #include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
+#include "com/SysVCall.h"
 #include "com/TypeLibObjects.h"
 #include "com/VariantHolder.h"
 
@@ -16,22 +12,25 @@ namespace {
 
 constexpr size_t kMaxArgs = 16;
 
-template <size_t... I>
-HRESULT CallSlot(void* fn, void* self, const intptr_t* a, std::index_sequence<I...>)
+// A by-value floating-point argument: floating-point and integer variants are taken.
+HRESULT ToFloating(const VARIANT& actual, VARTYPE vt, double& bits)
 {
-    using Fn = HRESULT (*)(void*, decltype((void)I, intptr_t{})...);
-    return reinterpret_cast<Fn>(fn)(self, a[I]...);
+    double value;
+    VARTYPE type = actual.vt & ~VT_BYREF;
+    if (type == VT_R8)
+        value = actual.vt & VT_BYREF ? *static_cast<const double*>(actual.byref) : actual.dblVal;
+    else if (type == VT_R4)
+        value = actual.vt & VT_BYREF ? *static_cast<const float*>(actual.byref) : actual.fltVal;
+    else {
+        VariantHolder n;
+        HRESULT hr = VariantChangeType(&n, &actual, 0, VT_I8);
+        if (FAILED(hr))
+            return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+        value = double(n.Get().llVal);
+    }
+    bits = vt == VT_R4 ? FloatBits(float(value)) : value;
+    return S_OK;
 }
-
-template <size_t... N>
-HRESULT CallWithCount(size_t count, void* fn, void* self, const intptr_t* a, std::index_sequence<N...>)
-{
-    HRESULT hr = E_NOTIMPL;
-    ((count == N ? (hr = CallSlot(fn, self, a, std::make_index_sequence<N>{}), true) : false) || ...);
-    return hr;
-}
-
-bool Travels(const TlParam& p) { return p.pointer || (p.vt != VT_R8 && p.vt != VT_R4 && p.vt != VT_VARIANT); }
 
 bool KindMatches(INVOKEKIND kind, WORD flags)
 {
@@ -130,9 +129,6 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     size_t inputs = formal.size() - (hasRetval ? 1 : 0);
     if (formal.size() > kMaxArgs)
         return E_NOTIMPL;
-    for (const TlParam& p : formal)
-        if (!Travels(p))
-            return E_NOTIMPL;
     if (params->cArgs != inputs)
         return DISP_E_BADPARAMCOUNT;
     if (inputs > 0 && !params->rgvarg)
@@ -140,40 +136,51 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
 
     // A converted by-value argument, or the [retval] result, while the call runs.
     std::vector<VariantHolder> slots(formal.size());
-    intptr_t raw[kMaxArgs] = {};
+    SysVArguments call;
+    call.PushInteger(reinterpret_cast<intptr_t>(instance));
     for (size_t i = 0; i < inputs; ++i) {
         const TlParam& p = formal[i];
         UINT index = UINT(params->cArgs - 1 - i); // arguments arrive last first
         VARIANT& actual = params->rgvarg[index];
         HRESULT hr = S_OK;
-        if (p.vt == VT_VARIANT) { // VARIANT*: the caller's variant itself, or the one it refers to
+        if (p.vt == VT_VARIANT &&
+            p.pointer) { // VARIANT*: the caller's variant itself, or the one it refers to
             if (actual.vt == (VT_BYREF | VT_VARIANT))
-                raw[i] = reinterpret_cast<intptr_t>(actual.pvarVal);
+                call.PushInteger(reinterpret_cast<intptr_t>(actual.pvarVal));
             else if (p.flags & PARAMFLAG_FOUT)
                 hr = DISP_E_TYPEMISMATCH;
             else
-                raw[i] = reinterpret_cast<intptr_t>(&actual);
+                call.PushInteger(reinterpret_cast<intptr_t>(&actual));
+        } else if (p.vt == VT_VARIANT) { // by value: the value, never a reference to it
+            hr = VariantCopyInd(&slots[i], &actual);
+            call.PushVariant(slots[i].Get());
         } else if (p.pointer) { // a pointer to a value of the caller's
             if (actual.vt == (VT_BYREF | p.vt) && actual.byref)
-                raw[i] = reinterpret_cast<intptr_t>(actual.byref);
+                call.PushInteger(reinterpret_cast<intptr_t>(actual.byref));
             else
                 hr = DISP_E_TYPEMISMATCH;
+        } else if (p.vt == VT_R8 || p.vt == VT_R4) {
+            double bits = 0;
+            hr = ToFloating(actual, p.vt, bits);
+            call.PushSse(bits);
         } else {
             hr = VariantChangeType(&slots[i], &actual, 0, p.vt);
             if (FAILED(hr) && hr != DISP_E_OVERFLOW)
                 hr = DISP_E_TYPEMISMATCH;
             const VARIANT& v = slots[i].Get();
+            intptr_t raw;
             switch (p.vt) {
-            case VT_BSTR: raw[i] = reinterpret_cast<intptr_t>(v.bstrVal); break;
+            case VT_BSTR: raw = reinterpret_cast<intptr_t>(v.bstrVal); break;
             case VT_DISPATCH:
-            case VT_UNKNOWN: raw[i] = reinterpret_cast<intptr_t>(v.punkVal); break;
-            case VT_I2: raw[i] = v.iVal; break;
-            case VT_BOOL: raw[i] = v.boolVal; break;
-            case VT_UI1: raw[i] = v.bVal; break;
-            case VT_UINT: raw[i] = intptr_t(v.uintVal); break;
-            case VT_I8: raw[i] = intptr_t(v.llVal); break;
-            default: raw[i] = v.lVal; break; // VT_I4, VT_INT, VT_ERROR
+            case VT_UNKNOWN: raw = reinterpret_cast<intptr_t>(v.punkVal); break;
+            case VT_I2: raw = v.iVal; break;
+            case VT_BOOL: raw = v.boolVal; break;
+            case VT_UI1: raw = v.bVal; break;
+            case VT_UINT: raw = intptr_t(v.uintVal); break;
+            case VT_I8: raw = intptr_t(v.llVal); break;
+            default: raw = v.lVal; break; // VT_I4, VT_INT, VT_ERROR
             }
+            call.PushInteger(raw);
         }
         if (FAILED(hr)) {
             if (argErr)
@@ -184,13 +191,13 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     if (hasRetval) {
         VARIANT* out = &slots.back();
         out->vt = formal.back().vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : formal.back().vt;
-        raw[inputs] = formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(out)
-                                                     : reinterpret_cast<intptr_t>(&out->llVal);
+        call.PushInteger(formal.back().vt == VT_VARIANT ? reinterpret_cast<intptr_t>(out)
+                                                        : reinterpret_cast<intptr_t>(&out->llVal));
     }
 
     SetErrorInfo(0, nullptr); // a stale error object must not be taken for this call's
     void* fn = (*reinterpret_cast<void***>(instance))[func->slot];
-    HRESULT hr = CallWithCount(formal.size(), fn, instance, raw, std::make_index_sequence<kMaxArgs + 1>{});
+    HRESULT hr = call.Call(fn);
     if (FAILED(hr)) {
         if (hasRetval)
             slots.back().Detach(); // the callee left it undefined: nothing to clear

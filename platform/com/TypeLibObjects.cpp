@@ -280,6 +280,7 @@ public:
         return S_OK;
     }
     STDMETHODIMP_(void) ReleaseTLibAttr(TLIBATTR* attr) override { delete attr; }
+    const std::shared_ptr<const TlLibrary>& Content() const { return data_; }
     STDMETHODIMP GetTypeComp(ITypeComp**) override { return E_NOTIMPL; }
     STDMETHODIMP GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* helpContext,
                                   BSTR* helpFile) override
@@ -327,4 +328,10 @@ HRESULT CreateTypeLibObject(std::shared_ptr<const TlLibrary> library, ITypeLib**
         return E_INVALIDARG;
     *out = new TypeLibObject(std::move(library));
     return S_OK;
+}
+
+std::shared_ptr<const TlLibrary> TypeLibContent(ITypeLib* lib)
+{
+    auto* own = dynamic_cast<TypeLibObject*>(lib);
+    return own ? own->Content() : nullptr;
 }

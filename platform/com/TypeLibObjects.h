@@ -3,6 +3,8 @@
 #include "com/TypeLibModel.h"
 
 HRESULT CreateTypeLibObject(std::shared_ptr<const TlLibrary> library, ITypeLib** out);
+// The content of a library object of ours; null for any other ITypeLib.
+std::shared_ptr<const TlLibrary> TypeLibContent(ITypeLib* lib);
 
 // The functions of an interface with those of its base interfaces in the library (base first).
 std::vector<const TlFunc*> AllFuncs(const TlLibrary& lib, int typeIndex);

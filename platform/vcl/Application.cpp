@@ -13,6 +13,7 @@
 #include <cstdio>
 
 TApplication* Application = nullptr;
+void (*InitProc)() = nullptr;
 
 namespace {
 std::vector<QPointer<TApplicationEvents>> EventRelays()
@@ -67,6 +68,8 @@ void TApplication::AddInitProc(std::function<void()> proc) { FInitProcs.push_bac
 
 void TApplication::Initialize()
 {
+    if (InitProc)
+        InitProc();
     for (size_t i = 0; i < FInitProcs.size(); ++i)
         FInitProcs[i]();
 }

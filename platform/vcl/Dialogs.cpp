@@ -15,9 +15,9 @@ struct TBoxButton {
 };
 
 // A modal box; returns the Result of the button that ended it, or `closed` when the box was
-// closed without one.
+// closed without one. The button at defaultIndex, when given, is the default one.
 int RunBox(QMessageBox::Icon icon, const AnsiString& caption, const AnsiString& text,
-           const std::vector<TBoxButton>& buttons, int closed)
+           const std::vector<TBoxButton>& buttons, int closed, int defaultIndex = -1)
 {
     // Once the application has ended, no box waits for an answer.
     if (Application && Application->Terminated())
@@ -30,6 +30,8 @@ int RunBox(QMessageBox::Icon icon, const AnsiString& caption, const AnsiString& 
         QPushButton* button = box.addButton(b.Standard);
         button->setText(QString::fromUtf8(b.Text));
         results[button] = b.Result;
+        if (int(results.size()) == defaultIndex + 1)
+            box.setDefaultButton(button);
     }
     box.exec();
     auto it = results.find(box.clickedButton());
@@ -70,7 +72,9 @@ int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, 
     default: buttons = {okButton}; break;
     }
     const int closed = buttons.size() == 1 ? buttons.front().Result : IDCANCEL;
-    return RunBox(IconOfFlags(Flags), Caption, Text, buttons, closed);
+    const size_t defaultIndex = (Flags & 0xF00) >> 8;
+    return RunBox(IconOfFlags(Flags), Caption, Text, buttons, closed,
+                  defaultIndex > 0 && defaultIndex < buttons.size() ? int(defaultIndex) : -1);
 }
 
 void TApplication::ShowException(const Exception& E) { MessageBox(E.Message, Title, MB_OK | MB_ICONERROR); }

@@ -96,7 +96,8 @@ public:
     explicit TApplication(TComponent* AOwner = nullptr);
     ~TApplication() override;
 
-    // Runs the procedures registered with AddInitProc, in the order of registration.
+    // Runs InitProc when set, then the procedures registered with AddInitProc, in the order of
+    // registration.
     void Initialize();
     void AddInitProc(std::function<void()> proc);
 
@@ -158,3 +159,7 @@ private:
 };
 
 extern TApplication* Application;
+
+// The initialization step that units install during the program's static initialization, before
+// the Application exists. A unit that installs its own keeps the one it found and calls it first.
+extern void (*InitProc)();

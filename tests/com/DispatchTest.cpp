@@ -87,6 +87,16 @@ TEST_F(Dispatch, CallsMethodsConvertingArguments)
     EXPECT_EQ(previous, 0);
     ASSERT_EQ(Call(6, DISPATCH_METHOD, {I4(8), out}), S_OK);
     EXPECT_EQ(previous, 7);
+
+    // A double parameter takes floating-point and integer arguments.
+    VARIANT real;
+    VariantInit(&real);
+    real.vt = VT_R8;
+    real.dblVal = 9.0;
+    for (const VARIANT& arg : {real, I4(9)}) {
+        ASSERT_EQ(Call(5, DISPATCH_METHOD, {arg}, result.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(result->lVal, 4);
+    }
 }
 
 TEST_F(Dispatch, GetsAndPutsProperties)
@@ -119,7 +129,7 @@ TEST_F(Dispatch, RefusesWhatDoesNotMatchTheDescription)
         {"too many arguments", 2, DISPATCH_PROPERTYGET, {I4(1)}, DISP_E_BADPARAMCOUNT},
         {"text that is no number", 1, DISPATCH_METHOD, {I4(1), Str("zwei")}, DISP_E_TYPEMISMATCH},
         {"out argument not by reference", 6, DISPATCH_METHOD, {I4(1), I4(2)}, DISP_E_TYPEMISMATCH},
-        {"double parameter", 5, DISPATCH_METHOD, {I4(4)}, E_NOTIMPL},
+        {"text that is no number for a double", 5, DISPATCH_METHOD, {Str("zwei")}, DISP_E_TYPEMISMATCH},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,12 +65,14 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
     const struct {
         const char* what;
         AnsiString path; // the InprocServer32 entry, or none
+        HRESULT expected;
     } cases[] = {
-        {"not registered", ""},
-        {"missing file, Windows-style path", "C:\\Programme\\Fehlt\\nirgends.dll"},
-        {"a file that is no library", root_ + "/registry/classes.reg"},
-        {"a library without DllGetClassObject", BinDir() + "/libtw_runtime.so"},
-        {"only a local server", ""},
+        {"not registered", "", REGDB_E_CLASSNOTREG},
+        {"missing file, Windows-style path", "C:\\Programme\\Fehlt\\nirgends.dll", REGDB_E_CLASSNOTREG},
+        {"a file that is no library", root_ + "/registry/classes.reg", REGDB_E_CLASSNOTREG},
+        {"a library without DllGetClassObject", BinDir() + "/libtw_runtime.so", REGDB_E_CLASSNOTREG},
+        // The local server is started, but ends without publishing its class.
+        {"only a local server", "", CO_E_SERVER_EXEC_FAILURE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,8 +82,7 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
         if (AnsiString(c.what) == "only a local server")
             WriteClasses(key + "\\LocalServer32", "/bin/true /Automation");
         void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object),
-                  REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object), c.expected);
         EXPECT_EQ(object, nullptr);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 using DialogTest = ApplicationTest;
 
@@ -77,4 +78,28 @@ TEST_F(DialogTest, ShowExceptionUsesTheTitle)
     Application->ShowException(Exception("Etwas ging schief"));
     EXPECT_EQ(caption, "Tonwick");
     EXPECT_EQ(text, "Etwas ging schief");
+}
+
+TEST_F(DialogTest, MessageBoxDefaultButtonFollowsTheFlags)
+{
+    struct Case {
+        UINT flags;
+        QString defaultButton;
+    } cases[] = {
+        {MB_YESNO | MB_DEFBUTTON2, "&Nein"},
+        {MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3, "Abbrechen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultButton.toStdString());
+        Watchdog dog;
+        QString chosen = "unset";
+        OnceShown shown([] { return FindShown<QMessageBox>("TMessageForm"); },
+                        [&](QWidget* w) {
+                            auto* box = static_cast<QMessageBox*>(w);
+                            chosen = box->defaultButton() ? box->defaultButton()->text() : QString();
+                            box->buttons().front()->click();
+                        });
+        Application->MessageBox("x", "Frage", c.flags);
+        EXPECT_EQ(chosen, c.defaultButton);
+    }
 }

@@ -117,11 +117,15 @@ TEST_F(FormTest, TerminateProcedureKeepsTheApplicationRunning)
 TEST_F(FormTest, CreateFormAndRunUntilTheMainFormCloses)
 {
     Watchdog dog;
-    std::vector<int> inits;
+    static std::vector<int> inits;
+    inits.clear();
+    // The step installed during static initialization runs first.
+    InitProc = [] { inits.push_back(0); };
     Application->AddInitProc([&] { inits.push_back(1); });
     Application->AddInitProc([&] { inits.push_back(2); });
     Application->Initialize();
-    EXPECT_EQ(inits, (std::vector<int>{1, 2}));
+    InitProc = nullptr;
+    EXPECT_EQ(inits, (std::vector<int>{0, 1, 2}));
 
     bool destroyed = false;
     TTestForm* main = nullptr;

@@ -1,0 +1,136 @@
+// The identity of a ReadSomeText object, plain or aggregated, and its IDispatch.
+#include "ReadSomeTextImpl.h"
+
+#include "AutomationServer.h"
+#include "com/ComPtr.h"
+#include "com/TypeLib.h"
+
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Loaded through the registry on first use and kept for the rest of the process.
+HRESULT InterfaceTypeInfo(LCID lcid, ITypeInfo** info)
+{
+    static std::mutex lock;
+    static ComPtr<ITypeInfo> cached;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!cached) {
+        ComPtr<ITypeLib> lib;
+        HRESULT hr = LoadRegTypeLib(LIBID_Reader, ReaderMajorVersion, ReaderMinorVersion, lcid, &lib);
+        if (SUCCEEDED(hr))
+            hr = lib->GetTypeInfoOfGuid(IID_IReadSomeText, &cached);
+        if (FAILED(hr))
+            return hr;
+    }
+    *info = cached.Get();
+    (*info)->AddRef();
+    return S_OK;
+}
+
+} // namespace
+
+TReadSomeTextImpl* TReadSomeTextImpl::Create(IUnknown* outer)
+{
+    return new (std::nothrow) TReadSomeTextImpl(outer);
+}
+
+TReadSomeTextImpl::TReadSomeTextImpl(IUnknown* outer) : FInner(this), FOuter(outer) { LockServerModule(); }
+
+TReadSomeTextImpl::~TReadSomeTextImpl() { UnlockServerModule(); }
+
+STDMETHODIMP TReadSomeTextImpl::TInner::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (riid == IID_IUnknown) {
+        // A plain object's identity is its interface table; an aggregated one's is this part,
+        // which only the outer object holds.
+        IUnknown* identity = Owner()->FOuter ? static_cast<IUnknown*>(this) : static_cast<IUnknown*>(Owner());
+        identity->AddRef();
+        *object = identity;
+        return S_OK;
+    }
+    IReadSomeText* table = Owner()->FindInMap(riid);
+    if (!table)
+        return E_NOINTERFACE;
+    table->AddRef();
+    *object = table;
+    return S_OK;
+}
+
+STDMETHODIMP_(ULONG) TReadSomeTextImpl::TInner::AddRef() { return ++Owner()->FRefs; }
+
+STDMETHODIMP_(ULONG) TReadSomeTextImpl::TInner::Release()
+{
+    TReadSomeTextImpl* owner = Owner();
+    const ULONG n = --owner->FRefs;
+    if (n == 0)
+        delete owner;
+    return n;
+}
+
+IReadSomeText* TReadSomeTextImpl::FindInMap(REFIID riid)
+{
+    return riid == IID_IReadSomeText || riid == IID_IDispatch ? this : nullptr;
+}
+
+STDMETHODIMP TReadSomeTextImpl::QueryInterface(REFIID riid, void** object)
+{
+    if (!FOuter)
+        return FInner.QueryInterface(riid, object);
+    if (!object)
+        return E_POINTER;
+    HRESULT hr = FOuter->QueryInterface(riid, object);
+    if (SUCCEEDED(hr) || FOuter == Inner())
+        return hr;
+    if (IReadSomeText* table = FindInMap(riid)) {
+        table->AddRef();
+        *object = table;
+        return S_OK;
+    }
+    *object = nullptr;
+    return hr;
+}
+
+STDMETHODIMP_(ULONG) TReadSomeTextImpl::AddRef() { return Controlling()->AddRef(); }
+
+STDMETHODIMP_(ULONG) TReadSomeTextImpl::Release() { return Controlling()->Release(); }
+
+STDMETHODIMP TReadSomeTextImpl::GetTypeInfoCount(UINT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 1;
+    return S_OK;
+}
+
+STDMETHODIMP TReadSomeTextImpl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info)
+{
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    return InterfaceTypeInfo(lcid, info);
+}
+
+STDMETHODIMP TReadSomeTextImpl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids)
+{
+    ComPtr<ITypeInfo> info;
+    HRESULT hr = InterfaceTypeInfo(lcid, &info);
+    return FAILED(hr) ? hr : DispGetIDsOfNames(info.Get(), names, count, ids);
+}
+
+STDMETHODIMP TReadSomeTextImpl::Invoke(DISPID member, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                       VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
+{
+    ComPtr<ITypeInfo> info;
+    HRESULT hr = InterfaceTypeInfo(lcid, &info);
+    if (FAILED(hr))
+        return hr;
+    return DispInvoke(static_cast<IReadSomeText*>(this), info.Get(), member, flags, params, result, excepInfo,
+                      argErr);
+}

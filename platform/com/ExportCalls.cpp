@@ -1,0 +1,354 @@
+// Calls from the bus on exported objects: the described interfaces' members as methods and
+// properties, the generic object interface, and the class object's interface.
+#include "com/ExportCalls.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include "com/BusErrors.h"
+#include "com/BusValues.h"
+#include "com/ComApi.h"
+#include "com/ComBus.h"
+#include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+#include "com/TypeLibObjects.h"
+#include "com/VariantHolder.h"
+
+namespace {
+
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QDBusMessage Refuse(const QDBusMessage& call, QDBusError::ErrorType type, const QString& text)
+{
+    return call.createErrorReply(type, text);
+}
+
+// The failure of a call that did not go through Invoke: the thread's error object describes it.
+QDBusMessage FailureReply(const QDBusMessage& call, HRESULT hr)
+{
+    QString source, description;
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        BSTR s = nullptr, d = nullptr;
+        info->GetSource(&s);
+        info->GetDescription(&d);
+        source = QString::fromUtf16(s ? s : u"", int(SysStringLen(s)));
+        description = QString::fromUtf16(d ? d : u"", int(SysStringLen(d)));
+        SysFreeString(s);
+        SysFreeString(d);
+    }
+    return ComErrorReply(call, hr, source, description);
+}
+
+QString Signature(const TlFunc& f, bool inputs)
+{
+    QString sig;
+    for (const TlParam& p : f.params)
+        if (IsInput(p) == inputs)
+            sig += BusSignature(p.vt);
+    return sig;
+}
+
+WORD InvokeFlags(INVOKEKIND kind)
+{
+    switch (kind) {
+    case INVOKE_PROPERTYGET: return DISPATCH_PROPERTYGET;
+    case INVOKE_PROPERTYPUT: return DISPATCH_PROPERTYPUT;
+    case INVOKE_PROPERTYPUTREF: return DISPATCH_PROPERTYPUTREF;
+    default: return DISPATCH_METHOD;
+    }
+}
+
+// Calls f on the object's interface with the bus arguments `in` (the member's inputs in order);
+// the reply carries the outputs in order.
+QDBusMessage CallMember(const QDBusMessage& call, const ExportedView& object, const ComInterface& iface,
+                        const TlFunc& f, const QList<QVariant>& in)
+{
+    const QString peer = call.service();
+    ComPtr<IUnknown> target;
+    if (FAILED(object.identity->QueryInterface(iface.iid, target.PutVoid())))
+        return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+    size_t count = f.params.size();
+    bool hasRetval = count > 0 && (f.params.back().flags & PARAMFLAG_FRETVAL);
+    size_t formal = count - (hasRetval ? 1 : 0);
+    std::vector<VariantHolder> values(count);
+    std::vector<VARIANT> args(formal);
+    int next = 0;
+    for (size_t i = 0; i < formal; ++i) {
+        const TlParam& p = f.params[i];
+        VARIANT& arg = args[formal - 1 - i]; // last first
+        VARIANT* value = &values[i];
+        if (IsInput(p)) {
+            HRESULT hr = FromBus(in[next++], p.vt, peer, *value);
+            if (FAILED(hr))
+                return Refuse(call, QDBusError::InvalidArgs, BusValueFault());
+        } else {
+            value->vt = p.vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : p.vt;
+        }
+        if (p.pointer && p.vt == VT_VARIANT) {
+            arg.vt = VT_BYREF | VT_VARIANT;
+            arg.pvarVal = value;
+        } else if (p.pointer) {
+            arg.vt = VT_BYREF | p.vt;
+            arg.byref = &value->llVal;
+        } else {
+            arg = *value; // borrowed: values[i] keeps it
+        }
+    }
+    DISPPARAMS params{args.data(), nullptr, UINT(formal), 0};
+    VariantHolder result;
+    EXCEPINFO info{};
+    UINT argErr = 0;
+    HRESULT hr = TypeInvoke(*iface.lib, iface.index, target.Get(), f.id, InvokeFlags(f.kind), &params,
+                            &result, &info, &argErr);
+    if (FAILED(hr))
+        return InvokeErrorReply(call, hr, info);
+    QDBusMessage reply = call.createReply();
+    for (size_t i = 0; i < count; ++i) {
+        const TlParam& p = f.params[i];
+        if (IsInput(p))
+            continue;
+        const VARIANT& v = (i == formal) ? result.Get() : values[i].Get();
+        QVariant out;
+        if (FAILED(ToBus(v, p.vt, peer, out)))
+            return ComErrorReply(call, E_INVALIDARG, QStringLiteral("D-Bus"), BusValueFault());
+        reply << out;
+    }
+    return reply;
+}
+
+const TlFunc* FindProperty(const ComInterface& iface, const QString& name, bool get)
+{
+    const TlFunc* found = nullptr;
+    for (const TlFunc* f : iface.funcs) {
+        BusMember m = BusMemberOf(*f);
+        if (!m.property || m.name != name)
+            continue;
+        if (get && f->kind == INVOKE_PROPERTYGET)
+            return f;
+        if (!get && f->kind == INVOKE_PROPERTYPUT)
+            return f;
+        if (!get && f->kind == INVOKE_PROPERTYPUTREF)
+            found = f;
+    }
+    return found;
+}
+
+const ComInterface* FindInterface(const ExportedView& object, const QString& name)
+{
+    for (const ComInterfacePtr& c : object.interfaces)
+        if (c->busName == name)
+            return c.get();
+    return nullptr;
+}
+
+QDBusMessage AnswerProperties(const QDBusMessage& call, const ExportedView& object)
+{
+    const QList<QVariant> a = call.arguments();
+    const QString member = call.member(), sig = call.signature();
+    if (member == QLatin1String("GetAll") && sig == QLatin1String("s")) {
+        QVariantMap all;
+        if (const ComInterface* iface = FindInterface(object, a[0].toString()))
+            for (const TlFunc* f : iface->funcs) {
+                BusMember m = BusMemberOf(*f);
+                if (!m.property || f->kind != INVOKE_PROPERTYGET)
+                    continue;
+                QDBusMessage r = CallMember(call, object, *iface, *f, {});
+                if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty())
+                    all.insert(m.name, r.arguments().constFirst());
+            }
+        return call.createReply(QVariant::fromValue(all));
+    }
+    bool get = member == QLatin1String("Get") && sig == QLatin1String("ss");
+    bool set = member == QLatin1String("Set") && sig == QLatin1String("ssv");
+    if (!get && !set)
+        return Refuse(call, QDBusError::UnknownMethod,
+                      QStringLiteral("no method %1(%2) on %3").arg(member, sig, kProperties));
+    const ComInterface* iface = FindInterface(object, a[0].toString());
+    if (!iface)
+        return Refuse(call, QDBusError::UnknownInterface, QStringLiteral("no interface ") + a[0].toString());
+    const TlFunc* f = FindProperty(*iface, a[1].toString(), get);
+    if (!f)
+        return Refuse(
+            call, QDBusError::UnknownProperty,
+            QStringLiteral("no %1 property %2")
+                .arg(get ? QStringLiteral("readable") : QStringLiteral("writable"), a[1].toString()));
+    if (get) {
+        QDBusMessage r = CallMember(call, object, *iface, *f, {});
+        if (r.type() != QDBusMessage::ReplyMessage)
+            return r;
+        return call.createReply(QVariant::fromValue(QDBusVariant(r.arguments().value(0))));
+    }
+    QVariant value = a[2].value<QDBusVariant>().variant();
+    if (BusSignature(f->params[0].vt) == QLatin1String("v"))
+        value = a[2];
+    QDBusMessage r = CallMember(call, object, *iface, *f, {value});
+    return r.type() == QDBusMessage::ReplyMessage ? call.createReply() : r;
+}
+
+HRESULT ParseIid(const QString& text, GUID& iid)
+{
+    return TryStringToGUID(text.toStdString(), iid) ? S_OK : E_INVALIDARG;
+}
+
+QDBusMessage AnswerObject(const QDBusMessage& call, const ExportedView& object)
+{
+    const QList<QVariant> a = call.arguments();
+    const QString member = call.member(), sig = call.signature();
+    const QString peer = call.service();
+    if (member == QLatin1String("QueryInterface") && sig == QLatin1String("s")) {
+        GUID iid;
+        if (FAILED(ParseIid(a[0].toString(), iid)))
+            return Refuse(call, QDBusError::InvalidArgs,
+                          QStringLiteral("not an interface id: ") + a[0].toString());
+        ComPtr<IUnknown> i;
+        HRESULT hr = object.identity->QueryInterface(iid, i.PutVoid());
+        if (FAILED(hr))
+            return ComErrorReply(call, hr, QString(), QString());
+        if (ComInterfacePtr c = FindComInterface(iid))
+            AddExportedInterface(object.path, c);
+        return call.createReply();
+    }
+    if (member == QLatin1String("Release") && sig == QLatin1String("u")) {
+        if (!ReleaseExported(object.path, peer, a[0].toUInt()))
+            return Refuse(call, QDBusError::InvalidArgs,
+                          QStringLiteral("the caller holds the object fewer times"));
+        return call.createReply();
+    }
+    if (member == QLatin1String("GetIDsOfNames") && sig == QLatin1String("as")) {
+        ComPtr<IDispatch> disp;
+        if (FAILED(object.identity.As(disp)))
+            return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+        QStringList names = a[0].toStringList();
+        std::vector<std::u16string> texts;
+        std::vector<LPOLESTR> pointers;
+        for (const QString& n : names)
+            texts.push_back(n.toStdU16String());
+        for (std::u16string& t : texts)
+            pointers.push_back(t.data());
+        std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+        HRESULT hr = disp->GetIDsOfNames(IID_NULL, pointers.data(), UINT(names.size()), 0, ids.data());
+        if (FAILED(hr))
+            return ComErrorReply(call, hr, QString(), QString());
+        QList<int> out(ids.begin(), ids.end());
+        return call.createReply(QVariant::fromValue(out));
+    }
+    if (member == QLatin1String("Invoke") && sig == QLatin1String("iqav")) {
+        ComPtr<IDispatch> disp;
+        if (FAILED(object.identity.As(disp)))
+            return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+        const QDBusArgument list = a[2].value<QDBusArgument>();
+        QList<QVariant> items;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant v;
+            list >> v;
+            items << QVariant::fromValue(v);
+        }
+        list.endArray();
+        std::vector<VariantHolder> values(items.size());
+        std::vector<VARIANT> args(items.size());
+        for (int i = 0; i < items.size(); ++i) {
+            if (FAILED(FromBus(items[i], VT_VARIANT, peer, *&values[size_t(i)])))
+                return Refuse(call, QDBusError::InvalidArgs, BusValueFault());
+            args[args.size() - 1 - size_t(i)] = values[size_t(i)].Get();
+        }
+        WORD flags = WORD(a[1].toUInt());
+        DISPID put = DISPID_PROPERTYPUT;
+        bool isPut = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+        DISPPARAMS params{args.data(), isPut ? &put : nullptr, UINT(args.size()), isPut ? 1u : 0u};
+        VariantHolder result;
+        EXCEPINFO info{};
+        UINT argErr = 0;
+        HRESULT hr = disp->Invoke(a[0].toInt(), IID_NULL, 0, flags, &params, &result, &info, &argErr);
+        if (FAILED(hr))
+            return InvokeErrorReply(call, hr, info);
+        QVariant out;
+        if (FAILED(ToBus(result.Get(), VT_VARIANT, peer, out)))
+            return ComErrorReply(call, E_INVALIDARG, QStringLiteral("D-Bus"), BusValueFault());
+        return call.createReply(out);
+    }
+    return Refuse(call, QDBusError::UnknownMethod,
+                  QStringLiteral("no method %1(%2) on %3").arg(member, sig, QLatin1String(kObjectInterface)));
+}
+
+QDBusMessage AnswerClass(const QDBusMessage& call, const ExportedView& object)
+{
+    const QList<QVariant> a = call.arguments();
+    const QString member = call.member(), sig = call.signature();
+    ComPtr<IClassFactory> factory;
+    if (FAILED(object.identity.As(factory)))
+        return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+    bool create = member == QLatin1String("CreateInstance"),
+         lasting = member == QLatin1String("CreateLastingInstance");
+    if ((create || lasting) && sig == QLatin1String("s")) {
+        GUID iid = IID_IDispatch;
+        if (!a[0].toString().isEmpty() && FAILED(ParseIid(a[0].toString(), iid)))
+            return Refuse(call, QDBusError::InvalidArgs,
+                          QStringLiteral("not an interface id: ") + a[0].toString());
+        if (a[0].toString().isEmpty() && DefaultInterfaceOf(object.clsid) != GUID_NULL)
+            iid = DefaultInterfaceOf(object.clsid);
+        SetErrorInfo(0, nullptr);
+        ComPtr<IUnknown> made;
+        HRESULT hr = factory->CreateInstance(nullptr, iid, made.PutVoid());
+        if (FAILED(hr))
+            return FailureReply(call, hr);
+        QDBusObjectPath path = ExportObject(made.Get(), lasting ? QString() : call.service());
+        if (ComInterfacePtr c = FindComInterface(iid))
+            AddExportedInterface(path.path(), c);
+        return call.createReply(QVariant::fromValue(path));
+    }
+    if (member == QLatin1String("LockServer") && sig == QLatin1String("b")) {
+        bool lock = a[0].toBool();
+        HRESULT hr = factory->LockServer(lock ? TRUE : FALSE);
+        if (FAILED(hr))
+            return FailureReply(call, hr);
+        CountServerLock(object.path, call.service(), lock);
+        return call.createReply();
+    }
+    return Refuse(call, QDBusError::UnknownMethod,
+                  QStringLiteral("no method %1(%2) on %3").arg(member, sig, QLatin1String(kClassInterface)));
+}
+
+} // namespace
+
+QDBusMessage AnswerCall(const QDBusMessage& call, const ExportedView& object)
+{
+    const QString iface = call.interface(), member = call.member();
+    if (iface == kProperties)
+        return AnswerProperties(call, object);
+    if (iface == QLatin1String(kObjectInterface))
+        return AnswerObject(call, object);
+    if (iface == QLatin1String(kClassInterface)) {
+        if (!object.classObject)
+            return Refuse(call, QDBusError::UnknownInterface, QStringLiteral("not a class object"));
+        return AnswerClass(call, object);
+    }
+    const TlFunc* func = nullptr;
+    const ComInterface* owner = nullptr;
+    for (const ComInterfacePtr& c : object.interfaces) {
+        if (!iface.isEmpty() && c->busName != iface)
+            continue;
+        for (const TlFunc* f : c->funcs) {
+            BusMember m = BusMemberOf(*f);
+            if (!m.property && m.name == member) {
+                func = f;
+                owner = c.get();
+                break;
+            }
+        }
+        if (func || !iface.isEmpty())
+            break;
+    }
+    if (!owner && !iface.isEmpty() && !FindInterface(object, iface))
+        return Refuse(call, QDBusError::UnknownInterface,
+                      QStringLiteral("the object has no interface ") + iface);
+    if (!func)
+        return Refuse(call, QDBusError::UnknownMethod, QStringLiteral("no method ") + member);
+    QString expected = Signature(*func, true);
+    if (call.signature() != expected)
+        return Refuse(call, QDBusError::InvalidArgs,
+                      QStringLiteral("%1 takes (%2), not (%3)").arg(member, expected, call.signature()));
+    return CallMember(call, object, *owner, *func, call.arguments());
+}

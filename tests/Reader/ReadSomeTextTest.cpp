@@ -1,0 +1,341 @@
+// The automation object's type library and its six members on the main form, in-process on a
+// complete machine with speech capture: what is read and when, the buffer's waits, the stop, and
+// the error rule.
+#include "AutomationServerTest.h"
+
+#include "ReadSomeTextImpl.h"
+#include "Reader_TLB.h"
+#include "base/CommandLine.h"
+#include "com/BStr.h"
+#include "com/BstrHolder.h"
+#include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+#include "com/TypeLib.h"
+#include "vcl/ExtCtrls.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReadSomeTextTest : public ReaderMachineTest {
+protected:
+    void SetUp() override
+    {
+        ReaderMachineTest::SetUp();
+        ASSERT_TRUE(Install());
+        CoInitialize(nullptr);
+        ASSERT_EQ(ReadSomeTextClassFactory()->CreateInstance(nullptr, IID_IReadSomeText,
+                                                             reinterpret_cast<void**>(Object.GetAddressOf())),
+                  S_OK);
+    }
+    void TearDown() override
+    {
+        Object.Reset();
+        ReaderMachineTest::TearDown();
+    }
+
+    // The main form as the program makes it, its buffer timer observed.
+    TReaderForm& Form()
+    {
+        TReaderForm& form = CreateMainForm();
+        EXPECT_TRUE(form.NoAgent);
+        return form;
+    }
+
+    ComPtr<IReadSomeText> Object;
+};
+
+std::string GuidOf(ITypeInfo* info)
+{
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info->GetTypeAttr(&attr)))
+        return "";
+    const std::string text = GUIDToString(attr->guid);
+    info->ReleaseTypeAttr(attr);
+    return text;
+}
+
+TEST_F(ReadSomeTextTest, TypeLibraryDescribesTheObject)
+{
+    const std::u16string program = AnsiToWide(ProgramPath());
+    ComPtr<ITypeLib> lib;
+    ASSERT_EQ(LoadTypeLib(program.c_str(), &lib), S_OK);
+    TLIBATTR* libAttr = nullptr;
+    ASSERT_EQ(lib->GetLibAttr(&libAttr), S_OK);
+    EXPECT_EQ(libAttr->guid, LIBID_Reader);
+    EXPECT_EQ(libAttr->wMajorVerNum, 1);
+    EXPECT_EQ(libAttr->wMinorVerNum, 0);
+    EXPECT_EQ(libAttr->lcid, 0x409u);
+    EXPECT_EQ(libAttr->wLibFlags, 0);
+    lib->ReleaseTLibAttr(libAttr);
+    BstrHolder name, doc;
+    ASSERT_EQ(lib->GetDocumentation(-1, &name, &doc, nullptr, nullptr), S_OK);
+    EXPECT_EQ(BSTRToString(name.Get()), "Reader");
+    EXPECT_EQ(BSTRToString(doc.Get()), "Reader Bibliothek");
+
+    struct Type {
+        const char* name;
+        TYPEKIND kind;
+        const char* guid;
+        WORD major, minor;
+        const char* doc;
+        WORD flags; // that must be set
+    };
+    const Type types[] = {
+        {"IReadSomeText", TKIND_DISPATCH, "{6476FAC5-4C28-4F55-9556-66EBDB080CAE}", 1, 13,
+         "Dispatch-Schnittstelle für ReadSomeText-Objekt", TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION},
+        {"ReadSomeText", TKIND_COCLASS, "{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}", 1, 0, "ReadSomeText Objekt",
+         TYPEFLAG_FCANCREATE},
+        {"IReadSomeTextEvents", TKIND_DISPATCH, "{88B49BB1-3A31-447B-A276-3CC79340091B}", 1, 7,
+         "Ereignis-Schnittstelle für Test-Objekt", 0},
+    };
+    ASSERT_EQ(lib->GetTypeInfoCount(), std::size(types));
+    for (UINT i = 0; i < std::size(types); ++i) {
+        const Type& t = types[i];
+        SCOPED_TRACE(t.name);
+        ComPtr<ITypeInfo> info;
+        ASSERT_EQ(lib->GetTypeInfo(i, &info), S_OK);
+        TYPEATTR* attr = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+        EXPECT_EQ(attr->typekind, t.kind);
+        EXPECT_EQ(GUIDToString(attr->guid), t.guid);
+        EXPECT_EQ(attr->wMajorVerNum, t.major);
+        EXPECT_EQ(attr->wMinorVerNum, t.minor);
+        EXPECT_EQ(attr->wTypeFlags & t.flags, t.flags);
+        const WORD funcs = attr->cFuncs, impls = attr->cImplTypes;
+        info->ReleaseTypeAttr(attr);
+        BstrHolder typeName, typeDoc;
+        ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &typeName, &typeDoc, nullptr, nullptr), S_OK);
+        EXPECT_EQ(BSTRToString(typeName.Get()), t.name);
+        EXPECT_EQ(BSTRToString(typeDoc.Get()), t.doc);
+        if (t.kind == TKIND_COCLASS) {
+            // Exactly one interface, IReadSomeText, the default one; no event source.
+            ASSERT_EQ(impls, 1);
+            INT flags = 0;
+            ASSERT_EQ(info->GetImplTypeFlags(0, &flags), S_OK);
+            EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
+            HREFTYPE ref = 0;
+            ComPtr<ITypeInfo> implemented;
+            ASSERT_EQ(info->GetRefTypeOfImplType(0, &ref), S_OK);
+            ASSERT_EQ(info->GetRefTypeInfo(ref, &implemented), S_OK);
+            EXPECT_EQ(GuidOf(implemented.Get()), "{6476FAC5-4C28-4F55-9556-66EBDB080CAE}");
+        } else if (i == 2) {
+            EXPECT_EQ(funcs, 0);
+        }
+    }
+
+    // The members in the order of the interface table, after IUnknown's 3 and IDispatch's 4.
+    struct Member {
+        const char* name;
+        MEMBERID id;
+        INVOKEKIND kind;
+        SHORT params;
+        const char* paramName; // "" for an unnamed one
+    };
+    const Member members[] = {
+        {"Text", 2, INVOKE_PROPERTYGET, 1, "Value"}, {"Text", 2, INVOKE_PROPERTYPUT, 1, ""},
+        {"StopReading", 1, INVOKE_FUNC, 0, ""},      {"Text2", 3, INVOKE_PROPERTYGET, 1, "Value"},
+        {"Text2", 3, INVOKE_PROPERTYPUT, 1, ""},     {"ReadOfficeText", 5, INVOKE_PROPERTYPUT, 1, ""},
+    };
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(IID_IReadSomeText, &info), S_OK);
+    for (UINT i = 0; i < std::size(members); ++i) {
+        const Member& m = members[i];
+        SCOPED_TRACE(std::string(m.name) + " " + std::to_string(i));
+        FUNCDESC* desc = nullptr;
+        ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+        EXPECT_EQ(desc->memid, m.id);
+        EXPECT_EQ(desc->invkind, m.kind);
+        EXPECT_EQ(desc->cParams, m.params);
+        EXPECT_EQ(desc->oVft, SHORT((7 + i) * sizeof(void*)));
+        if (m.params == 1) {
+            const VARTYPE vt = desc->lprgelemdescParam[0].tdesc.vt;
+            EXPECT_EQ(vt, m.kind == INVOKE_PROPERTYGET ? VT_PTR : VT_BSTR);
+        }
+        info->ReleaseFuncDesc(desc);
+        if (m.kind == INVOKE_PROPERTYGET) {
+            BSTR names[2] = {};
+            UINT count = 0;
+            ASSERT_EQ(info->GetNames(m.id, names, 2, &count), S_OK);
+            ASSERT_EQ(count, 2u);
+            EXPECT_EQ(BSTRToString(names[1]), m.paramName);
+            SysFreeString(names[0]);
+            SysFreeString(names[1]);
+        }
+    }
+    FUNCDESC* beyond = nullptr;
+    EXPECT_NE(info->GetFuncDesc(UINT(std::size(members)), &beyond), S_OK);
+}
+
+TEST_F(ReadSomeTextTest, TextIsReadAfterTheCallReturns)
+{
+    TReaderForm& form = Form();
+    ReaderWatchdog dog;
+    BstrHolder text{std::u16string_view(u"Hallo aus dem Client")};
+    ASSERT_EQ(Object->put_Text(text.Get()), S_OK);
+    EXPECT_TRUE(Spoken().empty()) << "read inside the call";
+    EXPECT_TRUE(form.CheckForFullBufferToRead->Enabled());
+    ASSERT_TRUE(PumpUntil([&] { return !Spoken().empty() && form.Buffer.empty(); }));
+    EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Hallo aus dem Client"});
+    EXPECT_EQ(DebugLog().substr(0, 7), "Text1\r\n");
+
+    BSTR got = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(Object->get_Text(&got), S_OK);
+    EXPECT_EQ(got, nullptr);
+    got = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(Object->get_Text2(&got), S_OK);
+    EXPECT_EQ(got, nullptr);
+}
+
+TEST_F(ReadSomeTextTest, Text2IsReadInsideTheCall)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"plain", u"Lies das jetzt", {"Lies das jetzt"}},
+        {"umlauts", u"Größe über alles", {"Größe über alles"}},
+        {"null character", std::u16string(u"Vorne\0Hinten", 12), {"Vorne"}},
+        {"empty", u"", {}},
+    };
+    TReaderForm& form = Form();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderWatchdog dog;
+        BstrHolder text{std::u16string_view(c.text)};
+        ASSERT_EQ(Object->put_Text2(text.Get()), S_OK);
+        EXPECT_EQ(TakeSpoken(), c.spoken);
+        EXPECT_EQ(form.Buffer, "");
+    }
+    // Two log lines frame each call's wait.
+    EXPECT_EQ(DebugLog().substr(0, 14), "Text2\r\nText2\r\n");
+}
+
+// A text still waiting in the buffer is waited for three passes, each logged with the waiting
+// text, then replaced and lost.
+TEST_F(ReadSomeTextTest, FullBufferIsWaitedForThenReplaced)
+{
+    TReaderForm& form = Form();
+    ReaderWatchdog dog;
+    form.Buffer = "Alter Text";
+    BstrHolder text{std::u16string_view(u"Neuer Text")};
+    ASSERT_EQ(Object->put_Text(text.Get()), S_OK);
+    EXPECT_EQ(form.Buffer, "Neuer Text");
+    EXPECT_TRUE(form.CheckForFullBufferToRead->Enabled());
+    form.CheckForFullBufferToRead->SetEnabled(false);
+    const std::string pass = "Wait for Buffer\r\nAlter Text\r\n";
+    EXPECT_EQ(DebugLog(), "Text1\r\n" + pass + pass + pass);
+
+    // An empty text replaces it too, and nothing is read.
+    ASSERT_EQ(Object->put_Text(nullptr), S_OK);
+    EXPECT_EQ(form.Buffer, "");
+    EXPECT_FALSE(form.CheckForFullBufferToRead->Enabled());
+    PumpEvents();
+    EXPECT_TRUE(Spoken().empty());
+}
+
+TEST_F(ReadSomeTextTest, StopReadingAsksTheEndTimer)
+{
+    TReaderForm& form = Form();
+    form.Source = rsAutomation;
+    form.Buffer = "Noch nicht gelesen";
+    ASSERT_EQ(Object->StopReading(), S_OK);
+    EXPECT_EQ(form.Source, rsStopRequested);
+    EXPECT_EQ(form.Buffer, "");
+    EXPECT_TRUE(form.EndTimer->Enabled());
+    EXPECT_EQ(form.EndTimer->Interval(), 100);
+    EXPECT_FALSE(form.Closing);
+    form.EndTimer->SetEnabled(false);
+}
+
+// Late-bound clients reach the members through the library registered for the program.
+TEST_F(ReadSomeTextTest, DispatchThroughTheRegisteredLibrary)
+{
+    TReaderForm& form = Form();
+    ComPtr<IDispatch> dispatch;
+    ASSERT_EQ(Object.As(dispatch), S_OK);
+    UINT count = 0;
+    EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    std::u16string textName = u"Text";
+    LPOLESTR names[] = {textName.data()};
+    DISPID id = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0x409, &id), TYPE_E_LIBNOTREGISTERED);
+
+    ASSERT_EQ(UpdateServerRegistry(true), S_OK);
+    struct Name {
+        std::u16string name;
+        DISPID id;
+    };
+    const Name ids[] = {{u"Text", 2}, {u"StopReading", 1}, {u"text2", 3}, {u"ReadOfficeText", 5}};
+    for (Name n : ids) {
+        LPOLESTR one[] = {n.name.data()};
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, one, 1, 0x409, &id), S_OK);
+        EXPECT_EQ(id, n.id);
+    }
+    ComPtr<ITypeInfo> info;
+    EXPECT_EQ(dispatch->GetTypeInfo(1, 0x409, &info), DISP_E_BADINDEX);
+
+    ReaderWatchdog dog;
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = SysAllocString(u"Spät gebunden");
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&arg, &named, 1, 1};
+    EXPECT_EQ(dispatch->Invoke(DISPID_ReadSomeText_Text2, IID_NULL, 0x409, DISPATCH_PROPERTYPUT, &params,
+                               nullptr, nullptr, nullptr),
+              S_OK);
+    VariantClear(&arg);
+    EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Spät gebunden"});
+    EXPECT_EQ(form.Buffer, "");
+}
+
+// A failing member reports DISP_E_EXCEPTION with an error object: the interface, the ProgID the
+// registry gives as source, and the message as description.
+TEST_F(ReadSomeTextTest, FailuresLeaveThroughTheErrorObject)
+{
+    const std::string tempFile = ProgramFolder() + "temp.txt";
+    fs::remove_all(tempFile);
+    fs::create_directory(tempFile); // the file cannot be made where a folder is
+    struct Case {
+        const char* name;
+        bool registered;
+        const char* source;
+    };
+    const Case cases[] = {{"registered", true, "Reader.ReadSomeText"}, {"not registered", false, ""}};
+    Form();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(UpdateServerRegistry(c.registered), S_OK);
+        BstrHolder text{std::u16string_view(u"Für den zweiten Reader")};
+        EXPECT_EQ(Object->put_ReadOfficeText(text.Get()), DISP_E_EXCEPTION);
+        ComPtr<IErrorInfo> error;
+        ASSERT_EQ(GetErrorInfo(0, &error), S_OK);
+        GUID guid{};
+        BstrHolder source, description;
+        error->GetGUID(&guid);
+        error->GetSource(&source);
+        error->GetDescription(&description);
+        EXPECT_EQ(guid, IID_IReadSomeText);
+        EXPECT_EQ(BSTRToString(source.Get()), c.source);
+        EXPECT_EQ(BSTRToString(description.Get()), "Datei " + tempFile + " kann nicht erstellt werden");
+    }
+    EXPECT_TRUE(fs::is_empty(tempFile)) << "nothing left in the folder";
+    fs::remove_all(tempFile);
+    EXPECT_TRUE(Spoken().empty());
+
+    // Without the main form every member but the gets fails the same way.
+    delete ReaderForm;
+    ReaderForm = nullptr;
+    EXPECT_EQ(Object->put_Text(nullptr), DISP_E_EXCEPTION);
+    EXPECT_EQ(Object->StopReading(), DISP_E_EXCEPTION);
+    ComPtr<IErrorInfo> error;
+    EXPECT_EQ(GetErrorInfo(0, &error), S_OK);
+}
+
+} // namespace
