@@ -4,8 +4,11 @@
 #include <QDBusVariant>
 #include <algorithm>
 #include <array>
+#include <cxxabi.h>
 #include <map>
 #include <mutex>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "base/Trace.h"
@@ -21,10 +24,13 @@ namespace {
 
 constexpr size_t kMaxSlots = kIDispatchSlots + 128;
 
+// The vtable as a C++ compiler lays one out: the offset to the top and the type information
+// before the slots, so that type checks (typeid, the sanitizer's) see an object of the interface.
 struct TypedVtable {
     ComInterfacePtr iface;
     std::vector<const TlFunc*> bySlot;
-    std::vector<void*> entries;
+    std::vector<void*> entries; // offset, type information, then the slots
+    void* const* Slots() const { return entries.data() + 2; }
 };
 
 // The object a proxy pointer points at: its vtable first, as for every interface pointer.
@@ -255,6 +261,26 @@ constexpr std::array<SysVFunction, sizeof...(I)> MemberSlots(std::index_sequence
 
 const std::array<SysVFunction, kMaxSlots> kMemberSlots = MemberSlots(std::make_index_sequence<kMaxSlots>{});
 
+// Type information naming the described interface as the client's C++ interface of that name
+// (in the global namespace) is named, derived from its base interface.
+const std::type_info* InterfaceRtti(const TlLibrary& lib, int index)
+{
+    static auto* made = new std::map<std::string, const std::type_info*>; // under VtableOf's lock, kept
+    const TlType& t = lib.types[size_t(index)];
+    std::string mangled = std::to_string(t.name.size()) + t.name;
+    auto it = made->find(mangled);
+    if (it != made->end())
+        return it->second;
+    int base = t.base == "IDispatch" ? -1 : lib.IndexOf(t.base);
+    const std::type_info* baseInfo =
+        base >= 0 && base != index ? InterfaceRtti(lib, base) : &typeid(IDispatch);
+    auto* name = new std::string(mangled);
+    auto* info = new __cxxabiv1::__si_class_type_info(
+        name->c_str(), static_cast<const __cxxabiv1::__class_type_info*>(baseInfo));
+    made->emplace(mangled, info);
+    return info;
+}
+
 const TypedVtable* VtableOf(const ComInterfacePtr& iface)
 {
     static std::mutex lock;
@@ -272,16 +298,19 @@ const TypedVtable* VtableOf(const ComInterfacePtr& iface)
     t->bySlot.assign(count, nullptr);
     for (const TlFunc* f : iface->funcs)
         t->bySlot[size_t(f->slot)] = f;
-    t->entries.resize(count);
-    t->entries[0] = reinterpret_cast<void*>(&ProxyQueryInterface);
-    t->entries[1] = reinterpret_cast<void*>(&ProxyAddRef);
-    t->entries[2] = reinterpret_cast<void*>(&ProxyRelease);
-    t->entries[3] = reinterpret_cast<void*>(&ProxyGetTypeInfoCount);
-    t->entries[4] = reinterpret_cast<void*>(&ProxyGetTypeInfo);
-    t->entries[5] = reinterpret_cast<void*>(&ProxyGetIDsOfNames);
-    t->entries[6] = reinterpret_cast<void*>(&ProxyInvoke);
+    t->entries.resize(count + 2);
+    t->entries[0] = nullptr;
+    t->entries[1] = const_cast<std::type_info*>(InterfaceRtti(*iface->lib, iface->index));
+    void** slot = t->entries.data() + 2;
+    slot[0] = reinterpret_cast<void*>(&ProxyQueryInterface);
+    slot[1] = reinterpret_cast<void*>(&ProxyAddRef);
+    slot[2] = reinterpret_cast<void*>(&ProxyRelease);
+    slot[3] = reinterpret_cast<void*>(&ProxyGetTypeInfoCount);
+    slot[4] = reinterpret_cast<void*>(&ProxyGetTypeInfo);
+    slot[5] = reinterpret_cast<void*>(&ProxyGetIDsOfNames);
+    slot[6] = reinterpret_cast<void*>(&ProxyInvoke);
     for (size_t i = kIDispatchSlots; i < count; ++i)
-        t->entries[i] = reinterpret_cast<void*>(kMemberSlots[i]);
+        slot[i] = reinterpret_cast<void*>(kMemberSlots[i]);
     (*tables)[iface->iid] = t;
     return t;
 }
@@ -296,6 +325,6 @@ InterfaceProxy NewTypedProxy(RemoteObject* owner, REFIID iid)
     const TypedVtable* table = VtableOf(iface);
     if (!table)
         return {};
-    auto* proxy = new TypedProxy{table->entries.data(), owner, table};
+    auto* proxy = new TypedProxy{table->Slots(), owner, table};
     return {reinterpret_cast<IUnknown*>(proxy), [](IUnknown* p) { delete reinterpret_cast<TypedProxy*>(p); }};
 }

@@ -30,6 +30,14 @@ protected:
         path_ = output_.substr(3, output_.find('"', 3) - 3);
     }
 
+    void TearDown() override
+    {
+        std::string output;
+        if (!path_.empty() && lasting_)
+            Busctl({"call", "org.tonwick.COM.Object", "Release", "u", "1"}, output); // the server may end
+        Remote::TearDown();
+    }
+
     std::string Name() const { return BusName().toStdString(); }
     // Runs a tool; its exit code, with what it wrote in output.
     int Run(const std::vector<std::string>& argv, std::string& output) const
@@ -48,6 +56,7 @@ protected:
 
     ComPtr<IRemoteCalc> calc_;
     std::string output_, path_;
+    bool lasting_ = true; // the object made with CreateLastingInstance is still there
 };
 
 TEST_F(RemoteBus, ToolsCallMembersAndPropertiesWithTypedArguments)
@@ -82,6 +91,7 @@ TEST_F(RemoteBus, ToolsCallMembersAndPropertiesWithTypedArguments)
         0);
     EXPECT_EQ(output, "('1 2.5 drei 4 5.5 3:7 6 7.25 8 -1',)\n");
     EXPECT_EQ(Busctl({"call", "org.tonwick.COM.Object", "Release", "u", "1"}, output), 0) << output;
+    lasting_ = false;
     // The child went with the tool's connection, the object with Release.
     EXPECT_TRUE(WaitUntil([&] { return Living(calc_.Get()) == 1; }));
 }
