@@ -18,6 +18,8 @@ char** QtArguments(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX"))
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : qtUnnamed;
     qtArgc = 1;
     return qtArgv;
