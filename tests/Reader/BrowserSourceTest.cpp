@@ -151,7 +151,7 @@ protected:
 TEST_P(BrowserSourceTest, ReadsWhatThePageGives)
 {
     const PageCase& c = GetParam();
-    ASSERT_TRUE(Install());
+    ASSERT_TRUE(Install({"agent"}));
     TReaderForm& form = CreateMainForm();
     ReaderWatchdog dog;
     WaitWindowWatch watch;
@@ -179,7 +179,7 @@ using WebPageRoadTest = BrowserSourceTest;
 // The whole wait of 200 passes: the status line at every pass, then the text as far as it came.
 TEST_F(WebPageRoadTest, PageThatNeverFinishesIsReadAsFarAsItCame)
 {
-    ASSERT_TRUE(Install());
+    ASSERT_TRUE(Install({"agent"}));
     TReaderForm& form = CreateMainForm();
     ReaderWatchdog dog(90000);
     WaitWindowWatch watch;
@@ -200,7 +200,7 @@ TEST_F(WebPageRoadTest, PageThatNeverFinishesIsReadAsFarAsItCame)
 
 TEST_F(WebPageRoadTest, WithoutBrowserNothingIsShownNorLogged)
 {
-    ASSERT_TRUE(Install({"browser"}));
+    ASSERT_TRUE(Install({"browser", "agent"}));
     TReaderForm& form = CreateMainForm();
     WaitWindowWatch watch;
     form.Buffer = "vorher";

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        ASSERT_TRUE(Install());
+        ASSERT_TRUE(Install({"agent"}));
         CoInitialize(nullptr);
         ASSERT_EQ(ReadSomeTextClassFactory()->CreateInstance(nullptr, IID_IReadSomeText,
                                                              reinterpret_cast<void**>(Object.GetAddressOf())),
