@@ -7,8 +7,14 @@
 
 void TReaderForm::UnloadAgent()
 {
-    if (!AgentLoaded)
+    if (!AgentLoaded) {
+        // A server whose character could not be loaded is still held.
+        if (AgentServer) {
+            AgentServer->Release();
+            AgentServer = nullptr;
+        }
         return;
+    }
     if (NotifySink) {
         if (Commands) {
             Commands->Release();

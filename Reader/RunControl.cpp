@@ -143,6 +143,10 @@ void TReaderForm::FormClose(QObject*, TCloseAction&)
 
 TReaderForm::~TReaderForm()
 {
+    // What was loaded after the close ran (a missing component closes the program in the middle of
+    // loading) or without a close is given back here.
+    if (!NoAgent)
+        UnloadAgent();
     if (ReaderForm == this)
         ReaderForm = nullptr;
 }
