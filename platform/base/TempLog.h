@@ -10,7 +10,9 @@ class TempLog {
 public:
     // fileName: the log's name inside TEMP; longestFolder: the longest TEMP value the program's
     // path buffer takes.
-    TempLog(const char* fileName, size_t longestFolder) : FFileName(fileName), FLongestFolder(longestFolder) {}
+    TempLog(const char* fileName, size_t longestFolder) : FFileName(fileName), FLongestFolder(longestFolder)
+    {
+    }
 
     // Writes text as it stands. The first write of the process starts a new file, whether it
     // succeeds or not.

@@ -156,7 +156,10 @@ TEST_F(Automation, Text2IsReadInsideTheCall)
     auto client = StartClient({"text2=Erster Satz", "text2=Vorne\\0Hinten", "text2=Zweiter Satz", "get2"});
     EXPECT_EQ(client->NextLine(), "create 0x00000000");
     EXPECT_EQ(client->NextLine(), "text2 0x00000000");
-    EXPECT_EQ(Spoken(), std::vector<std::string>{"Erster Satz"});
+    // The client goes on by itself: later texts may already be there, the first one must be.
+    const std::vector<std::string> afterFirst = Spoken();
+    ASSERT_FALSE(afterFirst.empty()) << "the call returned before its text was read";
+    EXPECT_EQ(afterFirst.front(), "Erster Satz");
     const std::string refused = client->NextLine();
     EXPECT_EQ(refused.substr(0, 17), "text2 0x80070057 ") << refused;
     EXPECT_EQ(client->NextLine(), "text2 0x00000000");
