@@ -8,35 +8,13 @@
 #include "com/ComObject.h"
 #include "com/ErrorInfo.h"
 
+#include "com/PlainDispatchObject.h"
+
 #include <string>
 #include <vector>
 
 // Reports a failure of `member` of the interface `iid` through the thread's error object; returns code.
 HRESULT ShellWindowsFail(REFIID iid, const char* member, const std::string& text, HRESULT code);
-
-// IDispatch of an object without type information: nothing can be called by name.
-template <class I, class... Also>
-class TPlainDispatchObject : public TComObject<I, Also...> {
-public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override
-    {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override
-    {
-        if (info)
-            *info = nullptr;
-        return DISP_E_BADINDEX;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
 
 class ShellWindowList final : public TPlainDispatchObject<IShellWindows, ISupportErrorInfo> {
 public:

@@ -14,7 +14,7 @@ struct FrameOf {
 };
 
 // A document that is no HTML document (XML, an image, ...): it offers no document interface.
-class OtherDocument final : public TBrowserObject<IDispatch> {
+class OtherDocument final : public TPlainDispatchObject<IDispatch> {
 public:
     explicit OtherDocument(FrameOf frame) : frame_(std::move(frame)) {}
 
@@ -22,7 +22,7 @@ private:
     FrameOf frame_;
 };
 
-class HtmlElement final : public TBrowserObject<IHTMLElement> {
+class HtmlElement final : public TPlainDispatchObject<IHTMLElement> {
 public:
     explicit HtmlElement(FrameOf frame) : frame_(std::move(frame)) {}
 
@@ -48,7 +48,7 @@ private:
     FrameOf frame_;
 };
 
-class HtmlWindow final : public TBrowserObject<IHTMLWindow2> {
+class HtmlWindow final : public TPlainDispatchObject<IHTMLWindow2> {
 public:
     explicit HtmlWindow(FrameOf frame) : frame_(std::move(frame)) {}
 
@@ -72,7 +72,7 @@ private:
     FrameOf frame_;
 };
 
-class HtmlFrames final : public TBrowserObject<IHTMLFramesCollection2> {
+class HtmlFrames final : public TPlainDispatchObject<IHTMLFramesCollection2> {
 public:
     explicit HtmlFrames(FrameOf frame) : frame_(std::move(frame)) {}
 
@@ -121,7 +121,7 @@ private:
     FrameOf frame_;
 };
 
-class HtmlDocument final : public TBrowserObject<IHTMLDocument2> {
+class HtmlDocument final : public TPlainDispatchObject<IHTMLDocument2> {
 public:
     explicit HtmlDocument(FrameOf frame) : frame_(std::move(frame)) {}
 

@@ -7,8 +7,8 @@
 // Busy holds the load up. So a look at Busy during a load lets the load go on for a moment
 // (kBusyWaitMs, less when it ends sooner), processing events meanwhile.
 #include "browser/BrowserApi.h"
-#include "browser/webbrowser/BrowserDispatch.h"
 #include "browser/webbrowser/FrameScript.h"
+#include "com/PlainDispatchObject.h"
 
 #include <QString>
 #include <QUrl>
@@ -18,7 +18,7 @@ class QWebEnginePage;
 
 inline constexpr int kBusyWaitMs = 50;
 
-class WebBrowser final : public TBrowserObject<IWebBrowser2> {
+class WebBrowser final : public TPlainDispatchObject<IWebBrowser2> {
 public:
     WebBrowser();
 

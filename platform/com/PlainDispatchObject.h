@@ -1,10 +1,10 @@
 #pragma once
-// The objects of the browser are called through their interfaces' vtables; their IDispatch
-// describes no members.
+// TPlainDispatchObject<I, ...>: a TComObject whose IDispatch has no type information, for objects
+// called only through their interfaces' vtables: nothing can be called by name.
 #include "com/ComObject.h"
 
 template <class I, class... Also>
-class TBrowserObject : public TComObject<I, Also...> {
+class TPlainDispatchObject : public TComObject<I, Also...> {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) override
     {
