@@ -6,6 +6,10 @@
 #include "base/Trace.h"
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nCmdShow);
 
 namespace {
@@ -28,16 +32,25 @@ std::string CommandTail(int argc, char** argv)
 int main(int argc, char** argv)
 {
     SetProcessArguments(argc, argv);
-    TVclApplication app(argc, argv);
-    Application = new TApplication(nullptr);
-    std::string tail = CommandTail(argc, argv);
     int result = 0;
-    try {
-        result = WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, tail.data(), 1);
-    } catch (const std::exception& e) {
-        TW_WARN(vcl, "%s", e.what());
-        result = 1;
+    {
+        TVclApplication app(argc, argv);
+        Application = new TApplication(nullptr);
+        std::string tail = CommandTail(argc, argv);
+        try {
+            result = WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, tail.data(), 1);
+        } catch (const std::exception& e) {
+            TW_WARN(vcl, "%s", e.what());
+            result = 1;
+        }
+        delete Application; // destroys the forms it owns
+        Application = nullptr;
     }
-    delete Application; // destroys the forms it owns
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check of the sanitizer build runs here, once the program's own objects are gone
+    // and while the libraries' threads and singletons still stand: their teardown at exit races
+    // with the check, which then reports their bookkeeping as lost.
+    __lsan_do_leak_check();
+#endif
     return result;
 }

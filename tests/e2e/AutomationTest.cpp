@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -126,6 +127,24 @@ protected:
         return pid && !pid->empty() ? pid_t(std::stol(*pid)) : -1;
     }
 
+    // The running processes of the registered program (zombies not counted).
+    std::vector<pid_t> ServerProcesses() const
+    {
+        std::vector<pid_t> found;
+        std::error_code error;
+        const fs::path program = fs::canonical(Program, error);
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::error_code unreadable;
+            if (fs::read_symlink(entry.path() / "exe", unreadable) == program &&
+                !Ended(pid_t(std::stol(name))))
+                found.push_back(pid_t(std::stol(name)));
+        }
+        return found;
+    }
+
     const std::string ProgramFolder = Dir + "/Tonwick Programme";
     const std::string Program = ProgramFolder + "/reader";
 };
@@ -178,6 +197,33 @@ TEST_F(Automation, ThreeTextsInARowAreReadInOrder)
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"Eins", "Zwei", "Drei"}));
     client->Release();
     EXPECT_EQ(client->Finish(), 0);
+}
+
+// Clients that create the object at the same moment, with no server running, are all served by
+// one started server, which ends when the last of them lets go.
+TEST_F(Automation, ClientsAtOnceShareOneServer)
+{
+    const std::vector<std::string> texts{"Erster Client", "Zweiter Client", "Dritter Client"};
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const std::string& text : texts)
+        clients.push_back(StartClient({QString::fromStdString("text=" + text), "wait"}));
+    for (auto& client : clients) {
+        EXPECT_EQ(client->NextLine(), "create 0x00000000");
+        EXPECT_EQ(client->NextLine(), "text 0x00000000");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Spoken().size() >= texts.size(); }, Patience));
+    std::vector<std::string> spoken = Spoken();
+    std::sort(spoken.begin(), spoken.end());
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(spoken, expected);
+    EXPECT_EQ(ServerProcesses().size(), 1u);
+    for (auto& client : clients) {
+        client->Release();
+        EXPECT_EQ(client->Finish(), 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ServerProcesses().empty(); }, Patience))
+        << ServerProcesses().size() << " servers outlived their clients";
 }
 
 // StopReading ends the program about 5 s later; the client still holds its object then, so the

@@ -214,7 +214,8 @@ TEST_F(KalmoraProgramTest, TestStartsOneReaderThatSpeaksTestWithTheStoredVoice)
         for (const std::string& name : FolderEntries(Capture))
             std::remove((Capture + "/" + name).c_str());
         Store("CurrentMode", mode);
-        ASSERT_EQ(RunProgram({BinDir() + "/reader", "-d", "Test"}, Dir + "/reader.log", 3 * Patience), 0);
+        ASSERT_EQ(RunProgram({BinDir() + "/reader", "-d", "Test"}, Dir + "/reader.log", 3 * Patience), 0)
+            << ReadFile(Dir + "/reader.log");
         if (mode == 2)
             EXPECT_EQ(CapturedWave(), spokenByTheTest);
         else

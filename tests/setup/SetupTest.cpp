@@ -97,10 +97,19 @@ TEST_F(SetupTest, FreshRootGetsHivesWindowsFolderAndConfigKeyAndSetupCanRunAgain
     }
 }
 
-TEST_F(SetupTest, WithoutTheCharacterServerTheProgramsUseTheSpeechControl)
+// The character is switched on without the server as well (the reader then names what is
+// missing); a choice the user stored stays when setup runs again.
+TEST_F(SetupTest, TheCharacterIsSwitchedOnOnceAndTheUsersChoiceStays)
 {
     ASSERT_EQ(RunSetup({"--root", root, "--without", "agent"}), 0) << output;
     EXPECT_FALSE(fs::exists(root + "/windows/msagent/AgentSvr.exe"));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
+        EXPECT_EQ(reg.ReadInteger("noAgent"), 0);
+        reg.WriteBool("noAgent", true);
+    }
+    ASSERT_EQ(RunSetup({"--root", root}), 0) << output;
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
     EXPECT_EQ(reg.ReadInteger("noAgent"), 1);

@@ -3,8 +3,11 @@
 #include "support/Files.h"
 #include "support/Programs.h"
 
+#include "registry/TRegistry.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,6 +47,12 @@ bool TestMachine::Install(const std::vector<std::string>& without)
     if (rc != 0)
         return false;
     Enter();
+    if (std::find(without.begin(), without.end(), "agent") != without.end()) {
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        if (reg.OpenKey("\\Software\\Kelvarion\\Agent", false))
+            reg.WriteBool("noAgent", true);
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@ public:
     TestMachine();
 
     // Runs tonwick-setup --root Root [--without NAME ...], then enters the machine; false, with a
-    // test failure naming setup's output, when setup fails.
+    // test failure naming setup's output, when setup fails. Without "agent" the user is taken to
+    // have switched the character off (noAgent 1), so the programs speak through the speech control.
     bool Install(const std::vector<std::string>& without = {});
     // Points TONWICK_ROOT, TONWICK_SPEECH_CAPTURE and TEMP of this process (and of the programs
     // it starts from now on) at the machine, making the capture and temp folders.

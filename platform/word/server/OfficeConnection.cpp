@@ -15,6 +15,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <rtl/bootstrap.hxx>
 
 #include <chrono>
@@ -92,10 +93,25 @@ bool Alive(const Reference<css::frame::XDesktop2>& desktop)
     }
 }
 
+// The UNO bridge writes to the office's pipe without guarding against a peer that went away (the
+// office restarts itself once on a fresh profile, or ends): the write must fail, not end this
+// process. A handler the program set itself is left alone.
+void IgnoreBrokenPipes()
+{
+    static const bool once = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 void AttachOffice()
 {
+    IgnoreBrokenPipes();
     Connection& c = Shared();
     if (Alive(c.desktop))
         return;

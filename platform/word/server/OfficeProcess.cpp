@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,7 @@ void StartOffice(const OfficePlace& place, const AnsiString& program)
         pid_t office = ::fork();
         if (office == 0) {
             ::setsid();
+            ::signal(SIGPIPE, SIG_DFL); // the office's own business, whatever this process does
             int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) {
                 ::dup2(null, 0);
