@@ -3,7 +3,9 @@
 //    character (IAgentCharacterEx::Speak) and through the speech control (IDirectSS::Speak), the
 //    same text with the same voice;
 //  - the time from Load to the character on screen (Load, GetCharacterEx, Show), and to the end
-//    of its Show animation.
+//    of its Show animation;
+//  - the time from the Speak of a 300,000-character text to its first audio sample (the balloon
+//    takes the text on the GUI thread first).
 // The first sample is seen by this program's espeak_SetSynthCallback, which stands in front of
 // espeak-ng's and passes every call on.
 #include "agent/AgentServer.h"
@@ -249,6 +251,24 @@ int main(int argc, char** argv)
     std::printf("Load and show a character, %d rounds (goal: under 150 ms):\n", LoadRounds);
     Print("Load to the character on screen:", Summarise(onScreen));
     Print("Load to the end of its Show animation:", Summarise(shown));
+
+    // A long text, once: its first sample, then the rest is stopped.
+    std::string longText;
+    while (longText.size() < 300000)
+        longText += std::string(Text) + " ";
+    longText.resize(300000);
+    BstrHolder longBstr(longText);
+    Seen = false;
+    Clock::time_point start = Clock::now();
+    character->Speak(longBstr.Get(), nullptr, &request);
+    if (!PumpUntil([&] { return Seen.load(); }, 60000)) {
+        std::printf("the long text was not spoken\n");
+        return 1;
+    }
+    std::printf("%-46s %7.2f ms\n", "Speak of 300,000 characters to the first sample:",
+                Ms(start, Clock::time_point(Clock::duration(FirstNs.load()))));
+    character->StopAll(AgentStopAllTypes);
+
     character.Reset();
     server->Unload(id);
     return 0;

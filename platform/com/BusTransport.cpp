@@ -96,17 +96,17 @@ public:
         QString owner = OwnerOf(name);
         std::optional<StartLock> starting;
         if (owner.isEmpty()) {
-            starting.emplace(clsid, kStartBoundMs + 2000);
-            owner = OwnerOf(name); // started by another client meanwhile
-        }
-        if (owner.isEmpty()) {
             AnsiString command;
             if (!ReadClassesString("CLSID\\" + GUIDToString(clsid) + "\\LocalServer32", "", command) ||
                 Trim(command).empty())
                 return REGDB_E_CLASSNOTREG;
-            HRESULT hr = StartServer(command, name, owner);
-            if (FAILED(hr))
-                return hr;
+            starting.emplace(clsid, kStartBoundMs + 2000);
+            owner = OwnerOf(name); // started by another client meanwhile
+            if (owner.isEmpty()) {
+                HRESULT hr = StartServer(command, name, owner);
+                if (FAILED(hr))
+                    return hr;
+            }
         }
         return ImportClassObject(owner, clsid, riid, object);
     }

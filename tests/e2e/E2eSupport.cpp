@@ -39,7 +39,7 @@ void ReaderProgramTest::StartReader(const QStringList& arguments)
 
 std::string ReaderProgramTest::FindReaderWindow(const std::vector<std::string>& criteria) const
 {
-    std::vector<std::string> arguments{"search", "--onlyvisible", "--pid",
+    std::vector<std::string> arguments{"search", "--all", "--onlyvisible", "--pid",
                                        std::to_string(Reader.processId())};
     arguments.insert(arguments.end(), criteria.begin(), criteria.end());
     auto found = Session->Xdotool(arguments);

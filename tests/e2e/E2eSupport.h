@@ -24,7 +24,7 @@ protected:
     // Starts the reader with these arguments on the machine, capturing what it speaks.
     void StartReader(const QStringList& arguments);
 
-    // The first of the reader's visible windows that xdotool search finds with these criteria
+    // The first of the reader's visible windows that meets all these criteria of xdotool search
     // (e.g. {"--name", "^Fehler$"}), or "".
     std::string FindReaderWindow(const std::vector<std::string>& criteria) const;
 

@@ -105,8 +105,8 @@ protected:
     // is a window of its own).
     std::string FindCharacter(Geometry* geometry = nullptr) const
     {
-        auto found = Session->Xdotool(
-            {"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()), "--class", "^reader$"});
+        auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                       std::to_string(Reader.processId()), "--class", "^reader$"});
         if (!found)
             return "";
         std::istringstream windows(*found);
@@ -137,8 +137,8 @@ protected:
     // is the one visible window of an ordinary type.
     std::string FindMenu() const
     {
-        auto found = Session->Xdotool(
-            {"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()), "--class", "^reader$"});
+        auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                       std::to_string(Reader.processId()), "--class", "^reader$"});
         std::istringstream windows(found.value_or(""));
         for (std::string window; std::getline(windows, window);) {
             const std::string out = Dir + "/xprop.out";
@@ -375,8 +375,8 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
             [&] {
                 if (Reader.state() != QProcess::Running)
                     return true;
-                auto found = Session->Xdotool(
-                    {"search", "--onlyvisible", "--pid", std::to_string(Reader.processId()), "--name", "."});
+                auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                               std::to_string(Reader.processId()), "--name", "."});
                 std::istringstream windows(found.value_or(""));
                 for (std::string window; std::getline(windows, window);) {
                     auto name = Session->Xdotool({"getwindowname", window});

@@ -80,7 +80,7 @@ protected:
     // default is any one of them).
     std::string FindWindow(const std::string& title) const
     {
-        return FindReaderWindow({"--all", "--name", "^" + title + "$"});
+        return FindReaderWindow({"--name", "^" + title + "$"});
     }
 
     QProcess Owner;

@@ -138,7 +138,12 @@ VoiceSettings CharacterObject::VoiceFor(const TaggedText& tags) const
         if (id.size() > 2 && id.front() == '{' && id.back() == '}')
             id = id.substr(1, id.size() - 2);
         std::string mode = VoiceOfMode(id);
-        s.Voice = mode.empty() ? Data.Voice : mode;
+        if (!mode.empty())
+            s.Voice = mode;
+        else if (SpeechEngine::Shared().HasVoice(Data.Voice.substr(0, Data.Voice.find('+')))) // "de+f3"
+            s.Voice = Data.Voice;
+        else
+            s.Voice = LanguageVoice(Language); // a voice this engine lacks
     } else {
         s.Voice = LanguageVoice(Language);
     }

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr int TextWidth = 220, Padding = 10, Tail = 14, MaxLines = 6;
+// More than the balloon's lines can hold in any font; only this much is laid out, so that a long
+// text does not keep the GUI busy.
+constexpr int ShownLength = 2000;
 } // namespace
 
 SpeechBalloon::SpeechBalloon()
@@ -24,7 +27,8 @@ void SpeechBalloon::SetText(const QString& text)
     FText = text;
     setAccessibleName(text);
     QFontMetrics m(font());
-    QRect r = m.boundingRect(QRect(0, 0, TextWidth, m.lineSpacing() * MaxLines), Qt::TextWordWrap, text);
+    QRect r = m.boundingRect(QRect(0, 0, TextWidth, m.lineSpacing() * MaxLines), Qt::TextWordWrap,
+                             text.left(ShownLength));
     resize(TextWidth + 2 * Padding, std::min(r.height(), m.lineSpacing() * MaxLines) + 2 * Padding + Tail);
     update();
 }
@@ -76,5 +80,5 @@ void SpeechBalloon::paintEvent(QPaintEvent*)
     p.setBrush(QColor(255, 255, 225));
     p.drawPath(Shape());
     p.setPen(Qt::black);
-    p.drawText(TextRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FText);
+    p.drawText(TextRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FText.left(ShownLength));
 }
