@@ -116,9 +116,9 @@ protected:
             return "";
         std::string window;
         WaitUntil([&] {
-            auto found =
-                Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
-                                  "--name", "^Tonwick - Einstellungen$"});
+            auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                           std::to_string(Kalmora.processId()), "--name",
+                                           "^Tonwick - Einstellungen$"});
             window = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
             return !window.empty();
         });
@@ -231,8 +231,8 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
     ASSERT_TRUE(ClickAt(window, Centre("DirectSSDlg"), 3));
     // The menu is a popup of the program's own; its first item is the reset.
     ASSERT_TRUE(WaitUntil([&] {
-        auto found =
-            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId())});
+        auto found = Session->Xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", std::to_string(Kalmora.processId())});
         return found && found->find('\n') != found->rfind('\n');
     }));
     ASSERT_TRUE(Session->Xdotool({"key", "Down", "Return"}));
@@ -250,26 +250,27 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     ASSERT_NE(window, "");
     ASSERT_TRUE(ClickAt(window, Centre("AgentAtFileSystem")));
 
-    // The open dialog starts in the character folder; a double click on the file chooses it.
+    // The open dialog starts in the character folder.
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         auto found =
-            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
-                              "--name", "^Microsoft® Agent Dateien$"});
+            Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                              std::to_string(Kalmora.processId()), "--name", "^Microsoft® Agent Dateien$"});
         dialog = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
         return !dialog.empty();
     }));
-    // Give the folder view time to list the files: alma.acs, kaputt.acs, toby.acs.
+    // The file is chosen by its name, typed as a user types into the dialog: into its name field,
+    // which has the focus once the dialog is ready.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(
-        Session->Xdotool({"mousemove", "--window", dialog, "161", "71", "click", "--repeat", "2", "1"}));
+    ASSERT_TRUE(Session->Xdotool({"windowfocus", "--sync", dialog}));
+    ASSERT_TRUE(Session->Xdotool({"type", "--delay", "20", "kaputt.acs"}));
+    ASSERT_TRUE(Session->Xdotool({"key", "Return"}));
 
-    // The message box, captioned with the application's title (a search by that title finds the
-    // main window too).
+    // The message box, captioned with the application's title.
     auto messageBox = [&] {
         auto found =
-            Session->Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Kalmora.processId()),
-                              "--name", "^Tonwick - Settings$"});
+            Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                              std::to_string(Kalmora.processId()), "--name", "^Tonwick - Settings$"});
         for (size_t at = 0; found && at < found->size();) {
             const size_t end = found->find('\n', at);
             const std::string id = found->substr(at, end - at);
