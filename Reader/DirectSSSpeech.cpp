@@ -20,16 +20,7 @@ bool TReaderForm::LoadDirectSS()
 
     // The stored voice values, as one attempt: a value that is missing, unreadable or refused by
     // the control ends it, and the values set before stay set.
-    TDirectSS* control = SpeechControl;
-    AgentSettings::ApplySpeechValues([control](AgentSettings::SpeechValue which, int value) {
-        switch (which) {
-        case AgentSettings::SpeechValue::CurrentMode: control->CurrentMode = value; break;
-        case AgentSettings::SpeechValue::Speed: control->Speed = value; break;
-        case AgentSettings::SpeechValue::VolumeL: control->VolumeLeft = value; break;
-        case AgentSettings::SpeechValue::VolumeR: control->VolumeRight = value; break;
-        case AgentSettings::SpeechValue::Pitch: control->Pitch = value; break;
-        }
-    });
+    AgentSettings::ApplySpeechValues(*SpeechControl);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/AgentSettings.h"
 
 #include "registry/TRegistry.h"
+#include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 
 #include <memory>
 
@@ -101,6 +102,19 @@ bool AgentSettings::ApplySpeechValues(const std::function<void(SpeechValue, int)
         // the first failure ends the attempt; what was applied stays
     }
     return true;
+}
+
+bool AgentSettings::ApplySpeechValues(TDirectSS& control)
+{
+    return ApplySpeechValues([&control](SpeechValue which, int value) {
+        switch (which) {
+        case SpeechValue::CurrentMode: control.CurrentMode = value; break;
+        case SpeechValue::Speed: control.Speed = value; break;
+        case SpeechValue::VolumeL: control.VolumeLeft = value; break;
+        case SpeechValue::VolumeR: control.VolumeRight = value; break;
+        case SpeechValue::Pitch: control.Pitch = value; break;
+        }
+    });
 }
 
 AgentSettings::CharacterPlacement AgentSettings::ReadCharacterPlacement()

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class TDirectSS;
+
 class AgentSettings {
 public:
     static const char* const KeyPath;
@@ -32,6 +34,8 @@ public:
     // ends the attempt silently; what was applied before stays applied.
     // Returns false when the key did not open (nothing applied).
     static bool ApplySpeechValues(const std::function<void(SpeechValue, int)>& apply);
+    // The same onto the speech control's properties of the same meaning.
+    static bool ApplySpeechValues(TDirectSS& control);
 
     // The first read of loading the character: the character file and, as one attempt, the last
     // position. Path: "" when missing or unreadable. Position: 0, 0 when the key is missing or

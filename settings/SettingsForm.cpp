@@ -35,20 +35,9 @@ void TForm1::CreateSpeechControl()
 void TForm1::FormCreate(QObject*)
 {
     CreateSpeechControl();
-    if (SpeechControl)
-        SpeechControl->Initialized = 1;
-
     if (SpeechControl) {
-        TDirectSS* control = SpeechControl;
-        AgentSettings::ApplySpeechValues([control](AgentSettings::SpeechValue which, int value) {
-            switch (which) {
-            case AgentSettings::SpeechValue::CurrentMode: control->CurrentMode = value; break;
-            case AgentSettings::SpeechValue::Speed: control->Speed = value; break;
-            case AgentSettings::SpeechValue::VolumeL: control->VolumeLeft = value; break;
-            case AgentSettings::SpeechValue::VolumeR: control->VolumeRight = value; break;
-            case AgentSettings::SpeechValue::Pitch: control->Pitch = value; break;
-            }
-        });
+        SpeechControl->Initialized = 1;
+        AgentSettings::ApplySpeechValues(*SpeechControl);
     }
 
     AgentSettings::SettingsFlags flags;

@@ -1,6 +1,8 @@
 // The shared configuration: the readers' defaults and the one-attempt reads.
 #include "settings/AgentSettings.h"
 
+#include "StoredValues.h"
+
 #include "registry/Registry.h"
 #include "registry/TRegistry.h"
 #include "support/CaseName.h"
@@ -18,14 +20,6 @@
 
 namespace {
 
-// A stored value: a number (REG_DWORD) or a text (REG_SZ).
-using Stored = std::variant<DWORD, std::string>;
-struct StoredValue {
-    std::string name;
-    Stored value;
-};
-using Values = std::vector<StoredValue>;
-
 class AgentSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { Machine.EnterEmpty(); }
@@ -33,21 +27,8 @@ protected:
     // Creates the key (as the installer does) with these values; nullopt leaves the key out.
     static void Configure(const std::optional<Values>& values)
     {
-        if (!values)
-            return;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
-        for (const auto& [name, value] : *values) {
-            if (const DWORD* number = std::get_if<DWORD>(&value)) {
-                RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),
-                               sizeof(DWORD));
-            } else {
-                const std::string& text = std::get<std::string>(value);
-                RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                               static_cast<DWORD>(text.size() + 1));
-            }
-        }
-        RegCloseKey(key);
+        if (values)
+            CreateConfiguration(*values);
     }
 
     static bool KeyExists()

@@ -68,21 +68,8 @@ TForm1& SettingsTest::CreateForm()
 void SettingsTest::Configure(const std::optional<Values>& values)
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, AgentSettings::KeyPath);
-    if (!values)
-        return;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
-    for (const auto& [name, value] : *values) {
-        if (const DWORD* number = std::get_if<DWORD>(&value)) {
-            RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),
-                           sizeof(DWORD));
-        } else {
-            const std::string& text = std::get<std::string>(value);
-            RegSetValueExA(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>(text.size() + 1));
-        }
-    }
-    RegCloseKey(key);
+    if (values)
+        CreateConfiguration(*values);
 }
 
 std::optional<Values> SettingsTest::StoredConfiguration()

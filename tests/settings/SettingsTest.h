@@ -3,22 +3,12 @@
 // test, on an emulated machine of the test's own, and the stored configuration as values.
 #include "SettingsForm.h"
 
+#include "StoredValues.h"
 #include "support/TestApplication.h"
 #include "support/TestMachine.h"
 
 #include <optional>
-#include <string>
-#include <variant>
-#include <vector>
-
-// A stored value: a number (REG_DWORD) or a text (REG_SZ).
-using Stored = std::variant<DWORD, std::string>;
-struct StoredValue {
-    std::string name;
-    Stored value;
-    bool operator==(const StoredValue&) const = default;
-};
-using Values = std::vector<StoredValue>;
+#include <ostream>
 void PrintTo(const StoredValue& v, std::ostream* os);
 // The values with these changed (in their place) or added (at the end).
 Values With(Values values, const Values& changes);
