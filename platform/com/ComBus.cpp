@@ -11,12 +11,24 @@
 
 #include "base/Environment.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstdlib>
+#include <sanitizer/lsan_interface.h>
+#endif
+
 QDBusConnection ComBus()
 {
     static const QString name = QStringLiteral("tonwick-com");
     // Kept to the end of the process: objects handed out may be released during exit.
-    static QDBusConnection* bus =
-        new QDBusConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name));
+    static QDBusConnection* bus = [] {
+        auto* made = new QDBusConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name));
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer build checks for leaks before QtDBus's own thread is torn down at exit:
+        // that teardown races with the check, which then reports the thread's bookkeeping as lost.
+        std::atexit([] { __lsan_do_leak_check(); });
+#endif
+        return made;
+    }();
     return *bus;
 }
 
