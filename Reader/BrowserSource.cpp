@@ -11,7 +11,7 @@
 #include "com/ComPtr.h"
 #include "com/Variant.h"
 #include "vcl/HTMLabel.h"
-#include "word/wrapper/OleServer.h"
+#include "vcl/OleServer.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "com/BStr.h"
 #include "com/OleError.h"
 #include "com/Variant.h"
+#include "com/VariantHolder.h"
 #include "vcl/Dialogs.h"
 #include "word/wrapper/Word_97.h"
 
@@ -27,15 +28,7 @@ void TReaderForm::ReadWordDocument()
         word->AutoQuit = false;
         word->Connect();
 
-        VARIANT fileName;
-        VariantInit(&fileName);
-        fileName.vt = VT_BSTR;
-        // Freed when this block ends, also by an exception.
-        struct FreeVariant {
-            VARIANT& v;
-            ~FreeVariant() { VariantClear(&v); }
-        } freeFileName{fileName};
-        fileName.bstrVal = StringToOleStr(DocFileName);
+        VariantHolder fileName = VariantHolder::OfText(DocFileName);
 
         {
             ComPtr<Documents> documents = word->get_Documents();
@@ -43,7 +36,7 @@ void TReaderForm::ReadWordDocument()
             for (VARIANT& v : omitted)
                 v = EmptyParam();
             ComPtr<_Document> opened;
-            OleServerCheck(documents->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3],
+            OleServerCheck(documents->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3],
                                            &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8],
                                            &opened),
                            "Documents.Open");

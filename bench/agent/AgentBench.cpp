@@ -8,6 +8,7 @@
 //    takes the text on the GUI thread first).
 // The first sample is seen by this program's espeak_SetSynthCallback, which stands in front of
 // espeak-ng's and passes every call on.
+#include "Figures.h"
 #include "agent/AgentServer.h"
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
@@ -55,23 +56,7 @@ double Ms(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-struct Figures {
-    double Min, Median, Mean;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    return {ms.front(), ms[ms.size() / 2], sum / double(ms.size())};
-}
-
-void Print(const char* what, const Figures& f)
-{
-    std::printf("%-46s min %7.2f ms  median %7.2f ms  mean %7.2f ms\n", what, f.Min, f.Median, f.Mean);
-}
+void Print(const char* what, const Figures& f) { PrintFigures(what, f, 46); }
 
 size_t Captured(const QString& folder) { return QDir(folder).entryList({"*.txt"}, QDir::Files).size(); }
 

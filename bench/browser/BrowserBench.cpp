@@ -3,6 +3,7 @@
 // small page and on a 2 MB page. The road makes the reading program's calls: Navigate2, the wait
 // of 100 ms sleeps with a look at Busy and the status text and one pump each, then the document's
 // body text. Prints figures; no pass or fail.
+#include "Figures.h"
 #include "browser/BrowserApi.h"
 #include "com/BStr.h"
 #include "com/ComApi.h"
@@ -100,12 +101,6 @@ double Measure(const QString& program, const QStringList& arguments, long long* 
         return -1;
     *length = figures[1].toLongLong();
     return figures[0].toDouble();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A page of about `bytes` bytes of paragraphs.

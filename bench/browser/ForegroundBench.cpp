@@ -2,6 +2,7 @@
 // the text of the page of the browser window in front: a 100 KB page in Firefox, with a second
 // browser window behind it. Runs a private desktop of its own (Xvfb, session bus, accessibility
 // bus, openbox, Firefox) and a machine of its own. Prints figures; no pass or fail.
+#include "Figures.h"
 #include "browser/shellwrapper/CppShellWindows.h"
 #include "com/BStr.h"
 #include "com/ComApi.h"
@@ -132,12 +133,12 @@ int main()
             }
             times.push_back(Ms(start, Clock::now()));
         }
-        std::sort(times.begin(), times.end());
+        const Figures f = Summarise(times);
         std::printf("foreground page to text, %zu bytes of HTML in Firefox, %zu bytes of text:\n",
                     large.size(), characters);
         std::printf("  first (module loaded, accessibility bus connected): %.1f ms\n", first);
         std::printf("  then, %d rounds: median %.1f ms, best %.1f ms, worst %.1f ms (goal: under 300 ms)\n",
-                    Rounds, times[times.size() / 2], times.front(), times.back());
+                    Rounds, f.Median, f.Min, f.Max);
         return characters ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "foreground_bench: %s\n", e.what());

@@ -26,17 +26,17 @@ AnsiString MakeText(std::size_t size)
     return text;
 }
 
-struct Figures {
+struct Prepared {
     double seconds;
     int bars;
     std::size_t chunks;
 };
 
 // The best of a few runs, so that a busy machine disturbs the figures less.
-Figures Prepare(std::size_t size)
+Prepared Prepare(std::size_t size)
 {
     const AnsiString original = MakeText(size);
-    Figures best{1e9, 0, 0};
+    Prepared best{1e9, 0, 0};
     for (int run = 0; run < 3; ++run) {
         AnsiString text = original;
         std::size_t chunks = 0;
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 {
     std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     const std::size_t small = megabytes / 10 * 1000 * 1000, large = megabytes * 1000 * 1000;
-    Figures a = Prepare(small), b = Prepare(large);
+    Prepared a = Prepare(small), b = Prepare(large);
     std::printf("%zu MB: %.3f s (%d bars, %zu chunks)\n", small / 1000000, a.seconds, a.bars, a.chunks);
     std::printf("%zu MB: %.3f s (%d bars, %zu chunks)\n", large / 1000000, b.seconds, b.bars, b.chunks);
     std::printf("time ratio for 10x the text: %.2f (goal: at most 12; %zu MB goal: under 2 s)\n",

@@ -1,5 +1,6 @@
 // Prints how long ParsePDF takes to turn generated PDF documents into text files, and how long
 // pdftotext takes for the same documents (its process start included, as a caller would see it).
+#include "Figures.h"
 #include "PdfWriter.h"
 
 #include "base/Library.h"
@@ -81,7 +82,7 @@ int RunPdftotext(const std::string& pdf, const std::string& txt)
 }
 
 // The median of rounds runs of step, in milliseconds; nothing when a run fails.
-double Median(int rounds, const std::function<bool()>& step)
+double MedianRun(int rounds, const std::function<bool()>& step)
 {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
@@ -90,8 +91,7 @@ double Median(int rounds, const std::function<bool()>& step)
             return -1;
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return Median(ms);
 }
 
 } // namespace
@@ -125,8 +125,8 @@ int main()
         const std::string pdf = dir + "/" + d.name + ".pdf", ours = dir + "/ours.txt",
                           theirs = dir + "/theirs.txt";
         std::ofstream(pdf, std::ios::binary) << WritePdf(pages);
-        double parseMs = Median(d.rounds, [&] { return parse(pdf.c_str(), ours.c_str()) == ppConverted; });
-        double toolMs = Median(d.rounds, [&] { return RunPdftotext(pdf, theirs) == 0; });
+        double parseMs = MedianRun(d.rounds, [&] { return parse(pdf.c_str(), ours.c_str()) == ppConverted; });
+        double toolMs = MedianRun(d.rounds, [&] { return RunPdftotext(pdf, theirs) == 0; });
         std::string same = toolMs < 0 ? "-" : ReadFile(ours) == ReadFile(theirs) ? "yes" : "no";
         std::printf("%-9s %6d %9.0f %13.2f ", d.name, d.pages, double(fs::file_size(pdf)) / 1024, parseMs);
         if (toolMs < 0)

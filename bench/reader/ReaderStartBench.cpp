@@ -2,6 +2,7 @@
 // is handed to the speech control (engine checks, control creation, stored voice values, text
 // preparation), then runs speech_bench for the engine's part from Speak() to the first sample
 // and for espeak-ng alone, and adds the two parts up.
+#include "Figures.h"
 #include "Reader1.h"
 #include "ReaderResources.h"
 #include "SpeechText.h"
@@ -30,12 +31,6 @@ constexpr int Rounds = 20;
 double Ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // What ReadText does before the first Speak: make the engine ready, clean and convert the text.

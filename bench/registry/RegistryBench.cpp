@@ -2,6 +2,7 @@
 // 10000 values, each in a fresh root of its own, and how the times grow with the hive. The wall
 // time includes syncing the file to the disk, which a busy disk stretches; the processor time
 // does not.
+#include "Figures.h"
 #include "registry/HiveData.h"
 #include "registry/TRegistry.h"
 
@@ -40,12 +41,12 @@ double CpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-struct Figures {
+struct WriteSeconds {
     double wall, cpu; // seconds
 };
 
 // The medians of a few writes, so that a busy machine disturbs the figures less.
-Figures SecondsPerWrite(int values)
+WriteSeconds SecondsPerWrite(int values)
 {
     char templ[] = "/tmp/tw-registry-bench-XXXXXX";
     if (!mkdtemp(templ)) {
@@ -74,9 +75,7 @@ Figures SecondsPerWrite(int values)
         cpus.push_back(CpuSeconds() - cpuStart);
     }
     std::filesystem::remove_all(root);
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+    return {Median(walls), Median(cpus)};
 }
 
 } // namespace
@@ -84,9 +83,9 @@ Figures SecondsPerWrite(int values)
 int main()
 {
     const int sizes[] = {100, 1000, 10000};
-    Figures previous{0, 0};
+    WriteSeconds previous{0, 0};
     for (int values : sizes) {
-        Figures f = SecondsPerWrite(values);
+        WriteSeconds f = SecondsPerWrite(values);
         std::printf("%5d values: %8.3f ms per write, %8.3f ms processor time", values, f.wall * 1000,
                     f.cpu * 1000);
         if (previous.cpu > 0)

@@ -1,5 +1,6 @@
 // Prints how long the engine takes from Speak() to its first audio sample reaching the output,
 // and how long espeak-ng alone takes to its first chunk of the same text.
+#include "Figures.h"
 #include "speech/engine/SpeechEngine.h"
 
 #include <espeak-ng/espeak_ng.h>
@@ -19,23 +20,7 @@ using Clock = std::chrono::steady_clock;
 const char* Text = "Guten Tag, dies ist der erste Satz, den Tonwick vorliest. Danach folgt noch mehr Text.";
 constexpr int Rounds = 20;
 
-struct Figures {
-    double Min, Median, Mean;
-};
-
-Figures Summarise(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    return {ms.front(), ms[ms.size() / 2], sum / ms.size()};
-}
-
-void Print(const char* what, const Figures& f)
-{
-    std::printf("%-44s min %7.2f ms  median %7.2f ms  mean %7.2f ms\n", what, f.Min, f.Median, f.Mean);
-}
+void Print(const char* what, const Figures& f) { PrintFigures(what, f, 44); }
 
 // Notes when the first samples of a text arrive; drops them.
 class FirstSampleOutput : public AudioOutput {

@@ -1,5 +1,6 @@
 // Run inside a D-Bus session (dbus-run-session -- build/bin/word_bench): the reader it starts for
 // the memory figures needs one.
+#include "Figures.h"
 #include "tests/word/ConvertDocument.h"
 #include "tests/word/MachineOffice.h"
 
@@ -31,12 +32,6 @@ constexpr int Paragraphs = 400;
 double Ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 QString Bin()

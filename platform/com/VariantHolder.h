@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/SysUtils.h"
+#include "com/BStr.h"
 #include "com/Variant.h"
 
 class VariantHolder {
@@ -35,6 +36,14 @@ public:
         VariantInit(&v);
         return h;
     }
+    // A VT_BSTR holding a copy of text.
+    static VariantHolder OfText(const AnsiString& text)
+    {
+        VariantHolder h;
+        h.v_.vt = VT_BSTR;
+        h.v_.bstrVal = StringToOleStr(text);
+        return h;
+    }
     // Gives the value away to the caller, who clears it.
     VARIANT Detach()
     {
@@ -46,6 +55,9 @@ public:
 
     const VARIANT& Get() const { return v_; }
     const VARIANT* operator->() const { return &v_; }
+
+    // For an [in] VARIANT* parameter: the callee reads the value, the holder keeps it.
+    VARIANT* In() { return &v_; }
 
     VARIANT* operator&() { return GetAddressOf(); }
     VARIANT* GetAddressOf()

@@ -3,7 +3,7 @@
 
 #include "base/Files.h"
 #include "base/Trace.h"
-#include "p2tdll/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "p2tdll/ConversionError.h"
 #include "p2tdll/PageTexts.h"
 #include "p2tdll/PdfDocument.h"
@@ -16,7 +16,7 @@ void Convert(const std::string& pdf, const std::string& txt)
 {
     const std::vector<char> data = ReadPdfFile(pdf);
     const std::vector<std::string> pages = PageTexts(data, pdf);
-    AtomicFile out(txt);
+    AtomicFile out(txt, 0666);
     for (const std::string& page : pages)
         out.Write(page);
     out.Commit();

@@ -3,6 +3,8 @@
 #include "base/Trace.h"
 #include "registry/HiveLock.h"
 #include "registry/HiveTemporary.h"
+#include "base/AtomicFile.h"
+#include "base/SysUtils.h"
 #include "registry/Registry.h"
 
 #include <fcntl.h>
@@ -104,13 +106,20 @@ void HiveStore::Read(const std::function<void(const HiveData*)>& read)
 
 LONG HiveStore::Store(HiveData&& hive)
 {
-    HiveTemporary temporary(file);
-    if (!temporary.Write(SerializeHive(hive)) || !temporary.ReplaceHive())
+    int written = -1;
+    try {
+        AtomicFile temporary(file, 0600);
+        temporary.Write(SerializeHive(hive));
+        temporary.Commit();
+        written = temporary.TakeDescriptor();
+    } catch (const Exception& e) {
+        TW_WARN(registry, "%s", e.what());
         return ERROR_ACCESS_DENIED;
+    }
     // What was just written is the content now: held as read, without reading it back.
     if (fd >= 0)
         ::close(fd);
-    fd = temporary.TakeDescriptor();
+    fd = written;
     missing = false;
     data = std::make_unique<HiveData>(std::move(hive));
     return ERROR_SUCCESS;

@@ -1,6 +1,8 @@
 #include "setup/SelfRegister.h"
 
+#include "base/Files.h"
 #include "base/SysUtils.h"
+#include "setup/SetupFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,4 +25,12 @@ void CallDllRegisterServer(const AnsiString& module, bool keepLoaded)
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
         throw Exception("DllRegisterServer of " + module + " failed with " + code);
     }
+}
+
+void InstallModule(const AnsiString& built, const AnsiString& installed, bool keepLoaded)
+{
+    if (!FileExists(built))
+        throw Exception("missing file " + built);
+    InstallLink(built, installed);
+    CallDllRegisterServer(installed, keepLoaded);
 }

@@ -1,12 +1,15 @@
 #include "setup/SetupFiles.h"
 
+#include "base/AtomicFile.h"
 #include "base/Files.h"
 #include "base/SysUtils.h"
 
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -18,45 +21,47 @@ void EnsureFolder(const AnsiString& folder)
         throw Exception("cannot create the folder " + folder + (ec ? ": " + ec.message() : AnsiString()));
 }
 
-AnsiString TemporaryNameFor(const AnsiString& target)
-{
-    static std::atomic<unsigned> counter{0};
-    return target + ".installing." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-}
-
 namespace {
-// Makes target (creating its folder) what place puts at a fresh temporary name beside it, then
-// renames it over target, so that an earlier file or link there is replaced atomically.
-template <class Place>
-void InstallBy(const AnsiString& source, const AnsiString& target, Place place)
+
+// The source as a POSIX path, checked to exist; target's folder is made.
+std::pair<fs::path, fs::path> Prepare(const AnsiString& source, const AnsiString& target)
 {
     fs::path from = ToPosixPath(source), to = ToPosixPath(target);
     if (!FileExists(from.string()))
         throw Exception("missing file " + from.string() + " (is it built?)");
     EnsureFolder(to.parent_path().string());
+    return {from, to};
+}
+
+} // namespace
+
+void InstallFile(const AnsiString& source, const AnsiString& target)
+{
+    auto [from, to] = Prepare(source, target);
+    std::ifstream in(from, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    const fs::perms mode = fs::status(from, ec).permissions();
+    if (!in || ec)
+        throw Exception("cannot read " + from.string() + (ec ? ": " + ec.message() : AnsiString()));
+    try {
+        WriteFileAtomically(to.string(), content, static_cast<mode_t>(mode) & 07777);
+    } catch (const Exception& e) {
+        throw Exception("cannot install " + from.string() + " as " + to.string() + ": " + e.what());
+    }
+}
+
+void InstallLink(const AnsiString& source, const AnsiString& target)
+{
+    auto [from, to] = Prepare(source, target);
     // A fresh name: installing never overwrites a file, nor follows a link, that is there already.
-    fs::path temp = TemporaryNameFor(to.string());
+    fs::path temp = AtomicFile::TemporaryNameFor(to.string());
     std::error_code ec, ignored;
-    place(from, temp, ec);
+    fs::create_symlink(fs::absolute(from).lexically_normal(), temp, ec);
     if (!ec)
         fs::rename(temp, to, ec);
     if (ec) {
         fs::remove(temp, ignored);
         throw Exception("cannot install " + from.string() + " as " + to.string() + ": " + ec.message());
     }
-}
-} // namespace
-
-void InstallFile(const AnsiString& source, const AnsiString& target)
-{
-    InstallBy(source, target, [](const fs::path& from, const fs::path& temp, std::error_code& ec) {
-        fs::copy_file(from, temp, fs::copy_options::none, ec);
-    });
-}
-
-void InstallLink(const AnsiString& source, const AnsiString& target)
-{
-    InstallBy(source, target, [](const fs::path& from, const fs::path& temp, std::error_code& ec) {
-        fs::create_symlink(fs::absolute(from).lexically_normal(), temp, ec);
-    });
 }

@@ -5,10 +5,6 @@
 // Creates the folder and its missing parents.
 void EnsureFolder(const AnsiString& folder);
 
-// A name beside target for its new version to be made under: unique to this process and call
-// ("<target>.installing.<pid>.<n>"), so that runs at once never share one.
-AnsiString TemporaryNameFor(const AnsiString& target);
-
 // Copies source to target (creating target's folder), replacing an earlier copy atomically and
 // keeping the file's permissions, so an installed module or program can be loaded or started.
 void InstallFile(const AnsiString& source, const AnsiString& target);

@@ -4,6 +4,7 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/OleError.h"
+#include "com/VariantHolder.h"
 #include "word/wrapper/Word_97.h"
 
 #include <cstdio>
@@ -18,18 +19,14 @@ int main(int argc, char** argv)
         TWordApplication word(nullptr);
         word.AutoQuit = false;
         word.Connect();
-        VARIANT fileName;
-        VariantInit(&fileName);
-        fileName.vt = VT_BSTR;
-        fileName.bstrVal = StringToOleStr(argv[1]);
+        VariantHolder fileName = VariantHolder::OfText(argv[1]);
         VARIANT omitted[9];
         for (VARIANT& v : omitted)
             v = EmptyParam();
         ComPtr<_Document> opened;
-        HRESULT hr = word.get_Documents()->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3],
+        HRESULT hr = word.get_Documents()->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3],
                                                 &omitted[4], &omitted[5], &omitted[6], &omitted[7],
                                                 &omitted[8], &opened);
-        VariantClear(&fileName);
         OleServerCheck(hr, "Documents.Open");
         ComPtr<Range> content;
         OleServerCheck(opened->get_Content(&content), "_Document.get_Content");

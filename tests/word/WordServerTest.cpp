@@ -5,6 +5,7 @@
 #include "com/BStr.h"
 #include "com/OleError.h"
 #include "com/Variant.h"
+#include "com/VariantHolder.h"
 #include "word/wrapper/Word_97.h"
 
 #include <QUrl>
@@ -18,20 +19,12 @@ namespace {
 void Open(TWordApplication& word, const QString& path)
 {
     ComPtr<Documents> documents = word.get_Documents();
-    VARIANT fileName;
-    VariantInit(&fileName);
-    fileName.vt = VT_BSTR;
-    // Freed when this block ends, also by an exception.
-    struct FreeVariant {
-        VARIANT& v;
-        ~FreeVariant() { VariantClear(&v); }
-    } freeFileName{fileName};
-    fileName.bstrVal = StringToOleStr(path.toStdString());
+    VariantHolder fileName = VariantHolder::OfText(path.toStdString());
     VARIANT omitted[9];
     for (VARIANT& v : omitted)
         v = EmptyParam();
     ComPtr<_Document> opened;
-    OleServerCheck(documents->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
+    OleServerCheck(documents->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
                                    &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened),
                    "Documents.Open");
     EXPECT_TRUE(opened);

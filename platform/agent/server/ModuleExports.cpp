@@ -1,42 +1,18 @@
-// The exports of the in-process character server module: its class object and its registration.
+// The character server module's classes, served by the module entry points.
 #include "agent/AgentServer.h"
 #include "agent/server/AgentServerObject.h"
 #include "com/ClassFactory.h"
-#include "com/ServerRegistration.h"
+#include "com/ModuleEntry.h"
 #include "com/TypeLib.h"
 #include "registry/TRegistry.h"
-
-#define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 TClassFactory<AgentServerObject> Factory;
 
-} // namespace
-
-TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+// The library serves the neutral locale (registered with the class) and English alike.
+HRESULT RegisterEnglishTypeLib()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_AgentServer)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return Factory.QueryInterface(riid, object);
-}
-
-TW_EXPORT HRESULT DllCanUnloadNow()
-{
-    // Once a server has been made, its windows' classes and the engine's thread stay in the process.
-    return !Factory.Locked() && !AgentServerObject::Started() ? S_OK : S_FALSE;
-}
-
-TW_EXPORT HRESULT DllRegisterServer()
-{
-    HRESULT hr = RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_AgentServer,
-                                      "Agent Server", "Agent.Server.2");
-    if (FAILED(hr))
-        return hr;
-    // The library serves the neutral locale (registered above) and English alike.
     const AnsiString key = "\\TypeLib\\" + GUIDToString(LIBID_AgentServerObjects) + "\\1.0";
     try {
         TRegistry reg;
@@ -54,9 +30,16 @@ TW_EXPORT HRESULT DllRegisterServer()
     return S_OK;
 }
 
-TW_EXPORT HRESULT DllUnregisterServer()
+// Once a server has been made, its windows' classes and the engine's thread stay in the process.
+bool CanUnload() { return !Factory.Locked() && !AgentServerObject::Started(); }
+
+} // namespace
+
+const ModuleTable& ThisModule()
 {
-    UnRegisterTypeLib(LIBID_AgentServerObjects, AgentServerTypeLibMajor, AgentServerTypeLibMinor, 0,
-                      SYS_WIN64);
-    return UnregisterServer(CLSID_AgentServer);
+    static const ModuleClass classes[] = {{CLSID_AgentServer, Factory, "Agent Server", "Agent.Server.2",
+                                           &LIBID_AgentServerObjects, AgentServerTypeLibMajor,
+                                           AgentServerTypeLibMinor}};
+    static const ModuleTable table{classes, CanUnload, RegisterEnglishTypeLib};
+    return table;
 }

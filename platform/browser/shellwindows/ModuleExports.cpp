@@ -1,37 +1,13 @@
-// The exports of the shell window list's in-process server module: its class object and its
-// registration.
+// The shell window list module's class, served by the module entry points. libatspi's connection
+// and its objects cannot be taken down again, so the module is never unloaded.
 #include "browser/shellwindows/ShellWindowsObjects.h"
 #include "com/ClassFactory.h"
-#include "com/ServerRegistration.h"
+#include "com/ModuleEntry.h"
 
-#define TW_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-TClassFactory<ShellWindowList> Factory;
-
-} // namespace
-
-TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const ModuleTable& ThisModule()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_ShellWindows)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return Factory.QueryInterface(riid, object);
+    static TClassFactory<ShellWindowList> factory;
+    static const ModuleClass classes[] = {{CLSID_ShellWindows, factory, "ShellWindows", ""}};
+    static const ModuleTable table{classes};
+    return table;
 }
-
-TW_EXPORT HRESULT DllCanUnloadNow()
-{
-    // libatspi's connection and its objects cannot be taken down again.
-    return S_FALSE;
-}
-
-TW_EXPORT HRESULT DllRegisterServer()
-{
-    return RegisterInprocServer(CLSID_ShellWindows, "ShellWindows",
-                                ModuleFileName(reinterpret_cast<const void*>(&DllRegisterServer)), "");
-}
-
-TW_EXPORT HRESULT DllUnregisterServer() { return UnregisterServer(CLSID_ShellWindows); }

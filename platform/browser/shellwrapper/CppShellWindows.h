@@ -2,7 +2,7 @@
 // The client wrapper of the shell's list of open browser windows (class id
 // {9BA05972-F6A8-11CF-A442-00A0C90A8F39}), in the shape of a generated server wrapper.
 #include "browser/BrowserApi.h"
-#include "word/wrapper/OleServer.h"
+#include "vcl/OleServer.h"
 
 class TCppShellWindows : public TOleServer {
 public:

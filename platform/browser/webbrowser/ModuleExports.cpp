@@ -1,10 +1,8 @@
-// The exports of the browser's in-process server module: its class object and its registration.
+// The browser module's class, served by the module entry points.
 #include "browser/webbrowser/WebBrowser.h"
 #include "browser/webbrowser/WebEngine.h"
 #include "com/ComApi.h"
-#include "com/ServerRegistration.h"
-
-#define TW_EXPORT extern "C" __attribute__((visibility("default")))
+#include "com/ModuleEntry.h"
 
 namespace {
 
@@ -28,31 +26,14 @@ public:
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
 };
 
-BrowserFactory Factory;
-
 } // namespace
 
-TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+// The web engine cannot be unloaded from a process: the module stays.
+const ModuleTable& ThisModule()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_InternetExplorer)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return Factory.QueryInterface(riid, object);
+    static BrowserFactory factory;
+    static const ModuleClass classes[] = {
+        {CLSID_InternetExplorer, factory, "Internet Explorer(Ver 1.0)", "InternetExplorer.Application.1"}};
+    static const ModuleTable table{classes};
+    return table;
 }
-
-TW_EXPORT HRESULT DllCanUnloadNow()
-{
-    // The web engine cannot be unloaded from a process.
-    return S_FALSE;
-}
-
-TW_EXPORT HRESULT DllRegisterServer()
-{
-    return RegisterInprocServer(CLSID_InternetExplorer, "Internet Explorer(Ver 1.0)",
-                                ModuleFileName(reinterpret_cast<const void*>(&DllRegisterServer)),
-                                "InternetExplorer.Application.1");
-}
-
-TW_EXPORT HRESULT DllUnregisterServer() { return UnregisterServer(CLSID_InternetExplorer); }

@@ -2,14 +2,11 @@
 // module, the file the programs look for), which registers its class and type library itself.
 #include "setup/Component.h"
 #include "setup/SelfRegister.h"
-#include "setup/SetupFiles.h"
 
 static void InstallAgentServer(const SetupContext& context)
 {
-    const AnsiString module = context.windowsFolder + "/msagent/AgentSvr.exe";
-    InstallLink(context.programFolder + "agentsvr.so", module);
     // The module's windows and the speech engine's thread are not made to be unloaded.
-    CallDllRegisterServer(module, true);
+    InstallModule(context.programFolder + "agentsvr.so", context.windowsFolder + "/msagent/AgentSvr.exe", true);
 }
 
 static const SetupComponentRegistration registration{

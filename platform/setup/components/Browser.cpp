@@ -1,20 +1,13 @@
 // The web browser: its server module, installed as windows/browser/ieframe.dll (a link to the
 // built module), which registers its class itself.
-#include "base/Files.h"
-#include "base/SysUtils.h"
 #include "setup/Component.h"
 #include "setup/SelfRegister.h"
-#include "setup/SetupFiles.h"
 
 static void InstallBrowser(const SetupContext& context)
 {
-    const AnsiString built = context.programFolder + "modules/ieframe.so";
-    if (!FileExists(built))
-        throw Exception("missing file " + built);
-    const AnsiString module = context.windowsFolder + "/browser/ieframe.dll";
-    InstallLink(built, module);
     // The web engine it pulls in is not made to be unloaded: the module stays.
-    CallDllRegisterServer(module, true);
+    InstallModule(context.programFolder + "modules/ieframe.so", context.windowsFolder + "/browser/ieframe.dll",
+                  true);
 }
 
 static const SetupComponentRegistration registration{

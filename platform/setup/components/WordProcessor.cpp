@@ -6,7 +6,6 @@
 #include "base/SysUtils.h"
 #include "setup/Component.h"
 #include "setup/SelfRegister.h"
-#include "setup/SetupFiles.h"
 
 #include <cstdio>
 
@@ -18,10 +17,8 @@ static void InstallWordProcessor(const SetupContext& context)
                     built.c_str());
         return;
     }
-    const AnsiString module = context.windowsFolder + "/office/winword.dll";
-    InstallLink(built, module);
     // The UNO libraries it pulls in are not made to be unloaded: the module stays.
-    CallDllRegisterServer(module, true);
+    InstallModule(built, context.windowsFolder + "/office/winword.dll", true);
 }
 
 static const SetupComponentRegistration registration{

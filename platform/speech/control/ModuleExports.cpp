@@ -1,43 +1,23 @@
-// The exports of the in-process server module xvoice: its class object and its registration.
+// The speech control module's class, served by the module entry points.
 #include "com/ClassFactory.h"
-#include "com/ServerRegistration.h"
-#include "com/TypeLib.h"
+#include "com/ModuleEntry.h"
 #include "speech/control/DirectSSControl.h"
 #include "speech/control/DirectSSIds.h"
-
-#define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 TClassFactory<DirectSSControl> Factory;
 
+// Once the engine's worker thread runs, the module stays for the rest of the process.
+bool CanUnload() { return !Factory.Locked() && !DirectSSControl::EngineStarted(); }
+
 } // namespace
 
-TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const ModuleTable& ThisModule()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_DirectSS)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return Factory.QueryInterface(riid, object);
-}
-
-TW_EXPORT HRESULT DllCanUnloadNow()
-{
-    // Once the engine's worker thread runs, the module stays for the rest of the process.
-    return !Factory.Locked() && !DirectSSControl::EngineStarted() ? S_OK : S_FALSE;
-}
-
-TW_EXPORT HRESULT DllRegisterServer()
-{
-    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_DirectSS,
-                                "DirectSS Class", "ActiveVoiceProject.DirectSS");
-}
-
-TW_EXPORT HRESULT DllUnregisterServer()
-{
-    UnRegisterTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor, ActiveVoiceProjectLibMinor, 0,
-                      SYS_WIN64);
-    return UnregisterServer(CLSID_DirectSS);
+    static const ModuleClass classes[] = {{CLSID_DirectSS, Factory, "DirectSS Class", "ActiveVoiceProject.DirectSS",
+                                           &LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor,
+                                           ActiveVoiceProjectLibMinor}};
+    static const ModuleTable table{classes, CanUnload};
+    return table;
 }

@@ -1,43 +1,14 @@
-// The exports of the word processor's in-process server module: its class object and its
-// registration.
+// The word processor module's class, served by the module entry points. The UNO runtime inside
+// cannot be unloaded, so the module stays.
 #include "com/ClassFactory.h"
-#include "com/ComApi.h"
-#include "com/ServerRegistration.h"
-#include "com/TypeLib.h"
+#include "com/ModuleEntry.h"
 #include "word/server/WordObjects.h"
 
-#define TW_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-
-TClassFactory<WordApplication> Factory;
-
-} // namespace
-
-TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
+const ModuleTable& ThisModule()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_WordApplication)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return Factory.QueryInterface(riid, object);
-}
-
-TW_EXPORT HRESULT DllCanUnloadNow()
-{
-    // The UNO runtime inside cannot be unloaded.
-    return S_FALSE;
-}
-
-TW_EXPORT HRESULT DllRegisterServer()
-{
-    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_WordApplication,
-                                "Microsoft Word Application", "Word.Application.8");
-}
-
-TW_EXPORT HRESULT DllUnregisterServer()
-{
-    UnRegisterTypeLib(LIBID_Word, WordLibMajor, WordLibMinor, 0, SYS_WIN64);
-    return UnregisterServer(CLSID_WordApplication);
+    static TClassFactory<WordApplication> factory;
+    static const ModuleClass classes[] = {{CLSID_WordApplication, factory, "Microsoft Word Application",
+                                           "Word.Application.8", &LIBID_Word, WordLibMajor, WordLibMinor}};
+    static const ModuleTable table{classes};
+    return table;
 }

@@ -1,4 +1,4 @@
-#include "word/wrapper/OleServer.h"
+#include "vcl/OleServer.h"
 
 #include "com/ComApi.h"
 #include "com/ErrorInfo.h"

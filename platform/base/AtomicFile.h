@@ -1,0 +1,42 @@
+#pragma once
+// AtomicFile: a file replaced whole. The new content goes to a temporary file beside it
+// ("<file>.tmp.<pid>.<n>", unique to the process and the call, made with O_EXCL|O_NOFOLLOW, so
+// it is never an existing file or a link); Commit syncs it and renames it over the file. A reader
+// sees the old file or the whole new one; a link at the file's name is replaced, never followed.
+// Failures raise Exception naming the file and the cause; a temporary that is not committed is
+// removed when the object goes.
+#include "base/AnsiString.h"
+
+#include <string_view>
+#include <sys/types.h>
+
+class AtomicFile {
+public:
+    // Creates the temporary file with `mode` (less the umask).
+    AtomicFile(const AnsiString& path, mode_t mode);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Appends to the temporary file, all of data.
+    void Write(std::string_view data);
+    // Syncs the temporary file, renames it over the file and syncs the folder.
+    void Commit();
+    // After Commit: the descriptor of the file, for the caller to keep and close.
+    int TakeDescriptor();
+
+    const AnsiString& TemporaryName() const { return temp_; }
+
+    // A fresh temporary name for `path`, for things made in other ways (a link) and renamed over it.
+    static AnsiString TemporaryNameFor(const AnsiString& path);
+    // Whether `name` (a file name without folder) is one of the temporary names of `fileName`.
+    static bool IsTemporaryOf(std::string_view fileName, std::string_view name);
+
+private:
+    AnsiString path_, temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// The whole of data as the new content of path (see AtomicFile).
+void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);
