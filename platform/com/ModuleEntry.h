@@ -10,7 +10,7 @@
 //       static const ModuleTable table{classes};
 //       return table;
 //   }
-#include "com/Unknown.h"
+#include "com/ComApi.h"
 
 #include <span>
 

@@ -97,6 +97,111 @@ HRESULT TypeGetIDsOfNames(const TlLibrary& lib, int typeIndex, LPOLESTR* names, 
     return hr;
 }
 
+namespace {
+
+const TlFunc* FindFunc(const TlLibrary& lib, int typeIndex, MEMBERID memid, WORD flags)
+{
+    for (const TlFunc* f : AllFuncs(lib, typeIndex))
+        if (f->id == memid && KindMatches(f->kind, flags))
+            return f;
+    return nullptr;
+}
+
+// Named arguments are taken only for the value of a put.
+HRESULT CheckNamedArgs(const TlFunc& func, const DISPPARAMS& params)
+{
+    bool isPut = func.kind == INVOKE_PROPERTYPUT || func.kind == INVOKE_PROPERTYPUTREF;
+    for (UINT i = 0; i < params.cNamedArgs; ++i)
+        if (!(isPut && params.rgdispidNamedArgs && params.rgdispidNamedArgs[i] == DISPID_PROPERTYPUT))
+            return DISP_E_NONAMEDARGS;
+    return S_OK;
+}
+
+// VARIANT*: the caller's variant itself, or the one it refers to.
+HRESULT PushVariantPointer(const TlParam& p, VARIANT& actual, SysVArguments& call)
+{
+    if (actual.vt == (VT_BYREF | VT_VARIANT))
+        call.PushInteger(reinterpret_cast<intptr_t>(actual.pvarVal));
+    else if (p.flags & PARAMFLAG_FOUT)
+        return DISP_E_TYPEMISMATCH;
+    else
+        call.PushInteger(reinterpret_cast<intptr_t>(&actual));
+    return S_OK;
+}
+
+// VARIANT by value: the value, never a reference to it.
+HRESULT PushVariantValue(VARIANT& actual, VariantHolder& slot, SysVArguments& call)
+{
+    HRESULT hr = VariantCopyInd(&slot, &actual);
+    call.PushVariant(slot.Get());
+    return hr;
+}
+
+// A pointer to a value of the caller's.
+HRESULT PushReference(const TlParam& p, VARIANT& actual, SysVArguments& call)
+{
+    if (actual.vt != (VT_BYREF | p.vt) || !actual.byref)
+        return DISP_E_TYPEMISMATCH;
+    call.PushInteger(reinterpret_cast<intptr_t>(actual.byref));
+    return S_OK;
+}
+
+HRESULT PushFloating(const TlParam& p, VARIANT& actual, SysVArguments& call)
+{
+    double bits = 0;
+    HRESULT hr = ToFloating(actual, p.vt, bits);
+    call.PushSse(bits);
+    return hr;
+}
+
+// Any other by-value argument, converted to the parameter's type and passed in an integer register.
+HRESULT PushConverted(const TlParam& p, VARIANT& actual, VariantHolder& slot, SysVArguments& call)
+{
+    HRESULT hr = VariantChangeType(&slot, &actual, 0, p.vt);
+    if (FAILED(hr) && hr != DISP_E_OVERFLOW)
+        hr = DISP_E_TYPEMISMATCH;
+    const VARIANT& v = slot.Get();
+    intptr_t raw;
+    switch (p.vt) {
+    case VT_BSTR: raw = reinterpret_cast<intptr_t>(v.bstrVal); break;
+    case VT_DISPATCH:
+    case VT_UNKNOWN: raw = reinterpret_cast<intptr_t>(v.punkVal); break;
+    case VT_I2: raw = v.iVal; break;
+    case VT_BOOL: raw = v.boolVal; break;
+    case VT_UI1: raw = v.bVal; break;
+    case VT_UINT: raw = intptr_t(v.uintVal); break;
+    case VT_I8: raw = intptr_t(v.llVal); break;
+    default: raw = v.lVal; break; // VT_I4, VT_INT, VT_ERROR
+    }
+    call.PushInteger(raw);
+    return hr;
+}
+
+HRESULT PushArgument(const TlParam& p, VARIANT& actual, VariantHolder& slot, SysVArguments& call)
+{
+    if (p.vt == VT_VARIANT)
+        return p.pointer ? PushVariantPointer(p, actual, call) : PushVariantValue(actual, slot, call);
+    if (p.pointer)
+        return PushReference(p, actual, call);
+    if (p.vt == VT_R8 || p.vt == VT_R4)
+        return PushFloating(p, actual, call);
+    return PushConverted(p, actual, slot, call);
+}
+
+// A failed call: its error object, when it left one, as the exception.
+HRESULT FailedCall(HRESULT hr, EXCEPINFO* excepInfo)
+{
+    ComPtr<IErrorInfo> error;
+    if (GetErrorInfo(0, &error) == S_OK && error) {
+        if (excepInfo)
+            FillException(excepInfo, hr, error.Get());
+        return DISP_E_EXCEPTION;
+    }
+    return hr;
+}
+
+} // namespace
+
 HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID memid, WORD flags,
                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
 {
@@ -107,22 +212,13 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     if (!params)
         params = &none;
 
-    const TlFunc* func = nullptr;
-    for (const TlFunc* f : AllFuncs(lib, typeIndex)) {
-        if (f->id == memid && KindMatches(f->kind, flags)) {
-            func = f;
-            break;
-        }
-    }
+    const TlFunc* func = FindFunc(lib, typeIndex, memid, flags);
     if (!func)
         return DISP_E_MEMBERNOTFOUND;
     if (!(type.flags & TYPEFLAG_FDUAL) || func->slot < 0)
         return E_NOTIMPL;
-
-    bool isPut = func->kind == INVOKE_PROPERTYPUT || func->kind == INVOKE_PROPERTYPUTREF;
-    for (UINT i = 0; i < params->cNamedArgs; ++i)
-        if (!(isPut && params->rgdispidNamedArgs && params->rgdispidNamedArgs[i] == DISPID_PROPERTYPUT))
-            return DISP_E_NONAMEDARGS;
+    if (HRESULT named = CheckNamedArgs(*func, *params); FAILED(named))
+        return named;
 
     const std::vector<TlParam>& formal = func->params;
     bool hasRetval = !formal.empty() && (formal.back().flags & PARAMFLAG_FRETVAL);
@@ -139,49 +235,8 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     SysVArguments call;
     call.PushInteger(reinterpret_cast<intptr_t>(instance));
     for (size_t i = 0; i < inputs; ++i) {
-        const TlParam& p = formal[i];
         UINT index = UINT(params->cArgs - 1 - i); // arguments arrive last first
-        VARIANT& actual = params->rgvarg[index];
-        HRESULT hr = S_OK;
-        if (p.vt == VT_VARIANT &&
-            p.pointer) { // VARIANT*: the caller's variant itself, or the one it refers to
-            if (actual.vt == (VT_BYREF | VT_VARIANT))
-                call.PushInteger(reinterpret_cast<intptr_t>(actual.pvarVal));
-            else if (p.flags & PARAMFLAG_FOUT)
-                hr = DISP_E_TYPEMISMATCH;
-            else
-                call.PushInteger(reinterpret_cast<intptr_t>(&actual));
-        } else if (p.vt == VT_VARIANT) { // by value: the value, never a reference to it
-            hr = VariantCopyInd(&slots[i], &actual);
-            call.PushVariant(slots[i].Get());
-        } else if (p.pointer) { // a pointer to a value of the caller's
-            if (actual.vt == (VT_BYREF | p.vt) && actual.byref)
-                call.PushInteger(reinterpret_cast<intptr_t>(actual.byref));
-            else
-                hr = DISP_E_TYPEMISMATCH;
-        } else if (p.vt == VT_R8 || p.vt == VT_R4) {
-            double bits = 0;
-            hr = ToFloating(actual, p.vt, bits);
-            call.PushSse(bits);
-        } else {
-            hr = VariantChangeType(&slots[i], &actual, 0, p.vt);
-            if (FAILED(hr) && hr != DISP_E_OVERFLOW)
-                hr = DISP_E_TYPEMISMATCH;
-            const VARIANT& v = slots[i].Get();
-            intptr_t raw;
-            switch (p.vt) {
-            case VT_BSTR: raw = reinterpret_cast<intptr_t>(v.bstrVal); break;
-            case VT_DISPATCH:
-            case VT_UNKNOWN: raw = reinterpret_cast<intptr_t>(v.punkVal); break;
-            case VT_I2: raw = v.iVal; break;
-            case VT_BOOL: raw = v.boolVal; break;
-            case VT_UI1: raw = v.bVal; break;
-            case VT_UINT: raw = intptr_t(v.uintVal); break;
-            case VT_I8: raw = intptr_t(v.llVal); break;
-            default: raw = v.lVal; break; // VT_I4, VT_INT, VT_ERROR
-            }
-            call.PushInteger(raw);
-        }
+        HRESULT hr = PushArgument(formal[i], params->rgvarg[index], slots[i], call);
         if (FAILED(hr)) {
             if (argErr)
                 *argErr = index;
@@ -201,13 +256,7 @@ HRESULT TypeInvoke(const TlLibrary& lib, int typeIndex, void* instance, MEMBERID
     if (FAILED(hr)) {
         if (hasRetval)
             slots.back().Detach(); // the callee left it undefined: nothing to clear
-        ComPtr<IErrorInfo> error;
-        if (GetErrorInfo(0, &error) == S_OK && error) {
-            if (excepInfo)
-                FillException(excepInfo, hr, error.Get());
-            return DISP_E_EXCEPTION;
-        }
-        return hr;
+        return FailedCall(hr, excepInfo);
     }
     if (result) {
         VariantInit(result);

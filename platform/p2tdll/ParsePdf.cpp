@@ -1,9 +1,9 @@
 // The export ParsePDF: the only symbol the module shows.
 #include "p2tdll/ParsePdf.h"
 
+#include "base/AtomicFile.h"
 #include "base/Files.h"
 #include "base/Trace.h"
-#include "base/AtomicFile.h"
 #include "p2tdll/ConversionError.h"
 #include "p2tdll/PageTexts.h"
 #include "p2tdll/PdfDocument.h"

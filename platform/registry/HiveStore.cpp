@@ -1,10 +1,10 @@
 #include "registry/HiveStore.h"
 
+#include "base/AtomicFile.h"
+#include "base/SysUtils.h"
 #include "base/Trace.h"
 #include "registry/HiveLock.h"
 #include "registry/HiveTemporary.h"
-#include "base/AtomicFile.h"
-#include "base/SysUtils.h"
 #include "registry/Registry.h"
 
 #include <fcntl.h>

@@ -4,6 +4,7 @@
 #include "base/Trace.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

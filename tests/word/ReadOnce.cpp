@@ -24,9 +24,9 @@ int main(int argc, char** argv)
         for (VARIANT& v : omitted)
             v = EmptyParam();
         ComPtr<_Document> opened;
-        HRESULT hr = word.get_Documents()->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3],
-                                                &omitted[4], &omitted[5], &omitted[6], &omitted[7],
-                                                &omitted[8], &opened);
+        HRESULT hr = word.get_Documents()->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2],
+                                                &omitted[3], &omitted[4], &omitted[5], &omitted[6],
+                                                &omitted[7], &omitted[8], &opened);
         OleServerCheck(hr, "Documents.Open");
         ComPtr<Range> content;
         OleServerCheck(opened->get_Content(&content), "_Document.get_Content");

@@ -24,8 +24,8 @@ void Open(TWordApplication& word, const QString& path)
     for (VARIANT& v : omitted)
         v = EmptyParam();
     ComPtr<_Document> opened;
-    OleServerCheck(documents->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
-                                   &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened),
+    OleServerCheck(documents->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3],
+                                   &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened),
                    "Documents.Open");
     EXPECT_TRUE(opened);
 }

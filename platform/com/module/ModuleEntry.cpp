@@ -32,8 +32,8 @@ HRESULT DllRegisterServer()
     const ModuleTable& module = ThisModule();
     for (const ModuleClass& c : module.classes) {
         HRESULT hr = c.typeLib ? RegisterModuleServer(AddressInModule(), c.clsid, c.description, c.progId)
-                               : RegisterInprocServer(c.clsid, c.description, ModuleFileName(AddressInModule()),
-                                                      c.progId);
+                               : RegisterInprocServer(c.clsid, c.description,
+                                                      ModuleFileName(AddressInModule()), c.progId);
         if (FAILED(hr))
             return hr;
     }

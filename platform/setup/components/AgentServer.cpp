@@ -6,7 +6,8 @@
 static void InstallAgentServer(const SetupContext& context)
 {
     // The module's windows and the speech engine's thread are not made to be unloaded.
-    InstallModule(context.programFolder + "agentsvr.so", context.windowsFolder + "/msagent/AgentSvr.exe", true);
+    InstallModule(context.programFolder + "agentsvr.so", context.windowsFolder + "/msagent/AgentSvr.exe",
+                  true);
 }
 
 static const SetupComponentRegistration registration{

@@ -6,8 +6,8 @@
 static void InstallBrowser(const SetupContext& context)
 {
     // The web engine it pulls in is not made to be unloaded: the module stays.
-    InstallModule(context.programFolder + "modules/ieframe.so", context.windowsFolder + "/browser/ieframe.dll",
-                  true);
+    InstallModule(context.programFolder + "modules/ieframe.so",
+                  context.windowsFolder + "/browser/ieframe.dll", true);
 }
 
 static const SetupComponentRegistration registration{
