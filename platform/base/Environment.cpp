@@ -46,7 +46,8 @@ AnsiString TonwickRoot()
 
 UINT GetWindowsDirectoryA(char* buffer, UINT size)
 {
-    AnsiString folder = TonwickRoot() + "/windows";
+    // On the machine's drive, so that it is as short as on Windows, however long the root's path.
+    const AnsiString folder = "C:\\windows";
     if (buffer && folder.size() < size) {
         std::memcpy(buffer, folder.c_str(), folder.size() + 1);
         return UINT(folder.size());

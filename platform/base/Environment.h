@@ -10,8 +10,9 @@ bool HasEnv(const char* name);
 // ~/.local/share/tonwick. Without a trailing separator.
 AnsiString TonwickRoot();
 
-// TonwickRoot()/windows. When it fits together with its terminator, copies it into buffer and
-// returns its length; else leaves buffer untouched and returns the size needed, terminator included.
+// "C:\\windows": TonwickRoot()/windows on the machine's drive (see ToPosixPath). When it fits
+// together with its terminator, copies it into buffer and returns its length; else leaves buffer
+// untouched and returns the size needed, terminator included.
 UINT GetWindowsDirectoryA(char* buffer, UINT size);
 
 // Blocks the calling thread; pumps no messages.

@@ -1,5 +1,7 @@
 #include "base/Files.h"
 
+#include "base/Environment.h"
+
 #include <sys/stat.h>
 
 AnsiString ToPosixPath(std::string_view path)
@@ -8,6 +10,10 @@ AnsiString ToPosixPath(std::string_view path)
     for (char& c : result)
         if (c == '\\')
             c = '/';
+    // The machine's drive: "C:" is the root.
+    if (result.size() >= 2 && (result[0] == 'C' || result[0] == 'c') && result[1] == ':' &&
+        (result.size() == 2 || result[2] == '/'))
+        result.replace(0, 2, TonwickRoot());
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Paths and files. Every function takes Windows-style or POSIX paths: for file-system access the
-// backslashes become '/'. The Extract* functions cut texts and accept both separators.
+// backslashes become '/', and the drive "C:" is the machine's root. The Extract* functions cut texts and accept both separators.
 #include "base/AnsiString.h"
 
 #include <cstdint>

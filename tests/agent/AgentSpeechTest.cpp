@@ -163,33 +163,44 @@ TEST_F(AgentSpeech, SetTTSModeIDTakesABracedIdOfAnInstalledModeAndSpeaksWithIt)
     EXPECT_FALSE(audio[0] == audio[1]);
 }
 
-// A character whose file names a voice the engine lacks speaks with its language's voice, not
-// with whichever voice spoke last.
+// A character whose file names a voice or variant the engine lacks speaks with its language's
+// voice, not with whichever voice spoke last; a long variant never reaches the engine.
 TEST_F(AgentSpeech, AnUnknownStandardVoiceFallsBackToTheLanguagesVoice)
 {
-    CharacterData data = ReadCharacterFile(CharsFolder() + "alma.acs");
-    data.Voice = "keine-solche-stimme";
-    QFile out(QString::fromStdString(CharsFolder() + "fremd.acs"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(WriteCharacter(data));
-    out.close();
-
-    // Each German text follows an English one, so both start from the same engine state.
-    const std::string text = "Hallo";
-    std::vector<ComPtr<IAgentCharacterEx>> speakers;
-    for (const char* file : {"toby.acs", "fremd.acs", "toby.acs", "alma.acs"}) {
-        speakers.push_back(LoadCharacter(file));
-        ASSERT_TRUE(speakers.back()) << file;
-        SpeakAll(speakers.back().Get(), {text});
-    }
-    // The engine's output varies by a few samples from one utterance to the next, a voice's
-    // length of the same text far less than from one voice to the other.
-    std::vector<std::vector<int16_t>> audio = CapturedAudio(Capture);
-    ASSERT_EQ(audio.size(), 4u);
-    auto apart = [&](size_t a, size_t b) {
-        return std::abs(double(audio[a].size()) - double(audio[b].size())) / double(audio[b].size());
+    const std::string voices[] = {
+        "keine-solche-stimme",
+        "de+" + std::string(60, 'x'),
+        "de+f3+f3",
+        "de+keine-variante",
     };
-    EXPECT_LT(apart(1, 3), 0.03) << "not the German voice";
-    EXPECT_LT(apart(0, 2), 0.03) << "the English voice varies too much to tell";
-    EXPECT_GT(apart(1, 0), 0.1) << "the voice that spoke last";
+    for (const std::string& voice : voices) {
+        SCOPED_TRACE(voice);
+        CharacterData data = ReadCharacterFile(CharsFolder() + "alma.acs");
+        data.Voice = voice;
+        QFile out(QString::fromStdString(CharsFolder() + "fremd.acs"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(WriteCharacter(data));
+        out.close();
+
+        // Each German text follows an English one, so both start from the same engine state.
+        const std::string text = "Hallo";
+        std::vector<ComPtr<IAgentCharacterEx>> speakers;
+        for (const char* file : {"toby.acs", "fremd.acs", "toby.acs", "alma.acs"}) {
+            speakers.push_back(LoadCharacter(file));
+            ASSERT_TRUE(speakers.back()) << file;
+            SpeakAll(speakers.back().Get(), {text});
+        }
+        // The engine's output varies by a few samples from one utterance to the next, a voice's
+        // length of the same text far less than from one voice to the other.
+        std::vector<std::vector<int16_t>> audio = CapturedAudio(Capture);
+        ASSERT_EQ(audio.size(), 4u);
+        auto apart = [&](size_t a, size_t b) {
+            return std::abs(double(audio[a].size()) - double(audio[b].size())) / double(audio[b].size());
+        };
+        EXPECT_LT(apart(1, 3), 0.03) << "not the German voice";
+        EXPECT_LT(apart(0, 2), 0.03) << "the English voice varies too much to tell";
+        EXPECT_GT(apart(1, 0), 0.1) << "the voice that spoke last";
+        for (const std::string& name : FolderEntries(Capture))
+            std::filesystem::remove(Capture + "/" + name);
+    }
 }

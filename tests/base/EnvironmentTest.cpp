@@ -1,4 +1,5 @@
 #include "base/Environment.h"
+#include "base/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,10 @@ TEST(Environment, TonwickRootFollowsTheVariables)
 
 TEST(Environment, GetWindowsDirectoryHasWindowsBufferSemantics)
 {
-    setenv("TONWICK_ROOT", "/tmp/r", 1);
-    const std::string folder = "/tmp/r/windows";
+    // However long the root's path, the folder is short; it names TONWICK_ROOT/windows.
+    const std::string root = "/tmp/" + std::string(300, 'r');
+    setenv("TONWICK_ROOT", root.c_str(), 1);
+    const std::string folder = "C:\\windows";
     char buffer[144];
     EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), folder.size());
     EXPECT_STREQ(buffer, folder.c_str());
@@ -33,6 +36,7 @@ TEST(Environment, GetWindowsDirectoryHasWindowsBufferSemantics)
     EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), folder.size() + 1);
     EXPECT_EQ(GetWindowsDirectoryA(small, UINT(folder.size() + 1)), folder.size());
     EXPECT_STREQ(small, folder.c_str());
+    EXPECT_EQ(ToPosixPath(std::string(buffer) + "\\speech\\xvoice.dll"), root + "/windows/speech/xvoice.dll");
 }
 
 TEST(Environment, GetEnvAndHasEnv)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -30,7 +31,13 @@ protected:
 
 TEST(Paths, MappingAndCutting)
 {
-    EXPECT_EQ(ToPosixPath("C:\\x\\speech\\xvoice.dll"), "C:/x/speech/xvoice.dll");
+    setenv("TONWICK_ROOT", "/tmp/r", 1);
+    EXPECT_EQ(ToPosixPath("C:\\x\\speech\\xvoice.dll"), "/tmp/r/x/speech/xvoice.dll");
+    EXPECT_EQ(ToPosixPath("c:/x"), "/tmp/r/x");
+    EXPECT_EQ(ToPosixPath("C:"), "/tmp/r");
+    EXPECT_EQ(ToPosixPath("D:\\x"), "D:/x");
+    EXPECT_EQ(ToPosixPath("C:x"), "C:x");
+    EXPECT_EQ(ToPosixPath("x\\C:\\y"), "x/C:/y");
     EXPECT_EQ(ToPosixPath("/root/windows\\msagent\\chars\\*.ac*"), "/root/windows/msagent/chars/*.ac*");
     struct Case {
         const char* path;

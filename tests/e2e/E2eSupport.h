@@ -16,6 +16,8 @@
 
 class ReaderProgramTest : public ::testing::Test, public TestMachine {
 protected:
+    explicit ReaderProgramTest(const std::string& rootName = "root") : TestMachine(rootName) {}
+
     // The session and the machine.
     void SetUp() override;
     // Kills the reader if it still runs.

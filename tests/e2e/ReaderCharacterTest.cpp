@@ -4,6 +4,7 @@
 // that is not one, and machines without the server or the characters.
 #include "E2eSupport.h"
 
+#include "agent/core/CharacterFile.h"
 #include "registry/TRegistry.h"
 #include "settings/AgentSettings.h"
 #include "support/Files.h"
@@ -42,7 +43,7 @@ std::string Filler(std::size_t count)
 
 class ReaderCharacter : public ReaderProgramTest {
 protected:
-    ReaderCharacter()
+    explicit ReaderCharacter(const std::string& rootName = "root") : ReaderProgramTest(rootName)
     {
         Screen = "1024x768x24";
         Without = {};
@@ -340,6 +341,39 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
         EXPECT_NE(DebugLog().find("Error:Load of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos)
             << DebugLog();
     }
+}
+
+// A character file whose voice has a variant the engine lacks, far longer than any of its own:
+// the character reads with its language's voice.
+TEST_F(ReaderCharacter, AVoiceWithALongVariantReadsWithTheLanguagesVoice)
+{
+    CharacterData data = ReadCharacterFile(Root + "/windows/msagent/chars/alma.acs");
+    data.Voice = "de+" + std::string(60, 'x');
+    const std::string file = Dir + "/variante.acs";
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(WriteCharacter(data));
+    out.close();
+    Store({{"noAgent", 0}});
+    StoreText("AgentFromFileSystem", file);
+    StartReader({"-d", "Hallo Welt."});
+    ExpectEndedByItself();
+    EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
+}
+
+// A machine whose root has a long path: the character is found and reads.
+class ReaderCharacterOnALongRoot : public ReaderCharacter {
+protected:
+    ReaderCharacterOnALongRoot() : ReaderCharacter(std::string(150, 'r')) {}
+};
+
+TEST_F(ReaderCharacterOnALongRoot, Reads)
+{
+    ASSERT_GT(Root.size(), 150u);
+    Store({{"noAgent", 0}});
+    StartReader({"-d", "Hallo Welt."});
+    ExpectEndedByItself();
+    EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
 }
 
 // Machines without the server or the characters, with the character switched on: the first

@@ -75,8 +75,19 @@ TEST_F(HiveFileTest, ReaderSeesAChangeOfTheFileAtItsNextRead)
     ASSERT_TRUE(reg.OpenKey(kKey, true));
     reg.WriteString("ModeID", "alt");
     ASSERT_EQ(reg.ReadString("ModeID"), "alt");
-    // Replaced by another program with a file of the same size.
-    PlantUserHive("TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"ModeID\"=\"neu\"\n");
+    // Replaced by another program with a file of the same size and modification time.
+    std::string text = ReadFile(UserHive());
+    const size_t at = text.find("\"alt\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 5, "\"neu\"");
+    struct stat before {};
+    ASSERT_EQ(::stat(UserHive().c_str(), &before), 0);
+    PlantUserHive(text, &before.st_mtim);
+    struct stat after {};
+    ASSERT_EQ(::stat(UserHive().c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(reg.ReadString("ModeID"), "neu");
 }
 

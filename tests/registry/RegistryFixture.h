@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -16,12 +19,18 @@ protected:
 
     std::string UserHive() const { return HiveFilePath(HKEY_CURRENT_USER); }
 
-    // Replaces the hive file as another program would: a new file renamed over the old one.
-    void PlantUserHive(const std::string& text)
+    // Replaces the hive file as another program would: a new file renamed over the old one,
+    // with the given modification time when there is one.
+    void PlantUserHive(const std::string& text, const timespec* modified = nullptr)
     {
         std::filesystem::create_directories(root + "/registry");
-        WriteFile(UserHive() + ".new", text);
-        std::filesystem::rename(UserHive() + ".new", UserHive());
+        const std::string file = UserHive() + ".new";
+        WriteFile(file, text);
+        if (modified) {
+            const timespec times[2] = {*modified, *modified};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+        }
+        std::filesystem::rename(file, UserHive());
     }
 
     TestMachine Machine;

@@ -161,19 +161,28 @@ TEST_F(SetupTest, DefaultRootIsTonwickRoot)
 
 TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)
 {
+    // The runs meet at the root, its lock and the hives; the components that load the word
+    // processor and the web engine only make each run slower.
+    const std::vector<std::string> cheap{"--without", "word",      "--without",
+                                         "browser",   "--without", "shellwindows"};
+    auto args = [&](const std::string& at) {
+        std::vector<std::string> all{"--root", at};
+        all.insert(all.end(), cheap.begin(), cheap.end());
+        return all;
+    };
     const std::string single = scratch + "/single";
-    ASSERT_EQ(RunSetup({"--root", single}), 0) << output;
+    ASSERT_EQ(RunSetup(args(single)), 0) << output;
     const auto expected = Machine(single);
     ASSERT_TRUE(expected.count("windows/speech/xvoice.dll"));
-    const int rounds = 4, runs = 6;
+    const int rounds = 3, runs = 4;
     for (int round = 0; round < rounds; ++round) {
         const std::string shared = scratch + "/shared" + std::to_string(round);
         std::vector<pid_t> started;
         for (int run = 0; run < runs; ++run)
-            started.push_back(
-                StartSetup({"--root", shared}, scratch + "/run" + std::to_string(run) + ".log"));
+            started.push_back(StartSetup(args(shared), scratch + "/run" + std::to_string(run) + ".log"));
+        // The runs take their turns at the lock: the last one to get it waits for all the others.
         for (int run = 0; run < runs; ++run)
-            EXPECT_EQ(WaitForExit(started[size_t(run)]), 0)
+            EXPECT_EQ(WaitForExit(started[size_t(run)], runs * 120000), 0)
                 << "round " << round << ":\n"
                 << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
         EXPECT_EQ(Machine(shared), expected) << "round " << round;

@@ -168,6 +168,48 @@ TEST_F(EngineCapture, WritesEveryTextExactlyWithItsAudioInOrder)
     }
 }
 
+// Voice names as character files and mode lists bring them: what the engine offers comes back in
+// its own spelling, anything else (a long or unknown variant above all) is not offered.
+TEST(SpeechEngineVoices, OnlyOfferedVoicesAndVariantsAreTaken)
+{
+    struct Case {
+        std::string Voice, Offered;
+    };
+    const Case cases[] = {
+        {"de", "de"},
+        {"DE", "de"},
+        {"de+klatt", "de+klatt"},
+        {"de+KLATT", "de+klatt"},
+        {"de+3", "de+m3"},
+        {"de+13", "de+f3"},
+        {"de+0", "de"},
+        {"de+", ""},
+        {"de+f3+f3", ""},
+        {"de+keine-variante", ""},
+        {"de+" + std::string(60, 'x'), ""},
+        {"de+" + std::string(60, '1'), ""},
+        {"kein-sprecher+f3", ""},
+        {std::string(200, 'd'), ""},
+    };
+    SpeechEngine& engine = SpeechEngine::Shared();
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine.OfferedVoice(c.Voice), c.Offered) << c.Voice;
+        EXPECT_EQ(engine.HasVoice(c.Voice), !c.Offered.empty()) << c.Voice;
+    }
+}
+
+// A text handed over with a voice the engine does not offer is still spoken to its end.
+TEST_F(EngineCapture, ATextWithALongVariantIsSpoken)
+{
+    SpeechEngine& engine = SpeechEngine::Shared();
+    int client = engine.NewClient();
+    VoiceSettings voice;
+    voice.Voice = "de+" + std::string(60, 'x');
+    std::promise<void> done;
+    engine.Speak(client, "Hallo", voice, [&] { done.set_value(); });
+    EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+}
+
 TEST_F(EngineCapture, CancelDropsQueuedTextsAndTheirEnds)
 {
     SpeechEngine& engine = SpeechEngine::Shared();

@@ -29,8 +29,8 @@ std::vector<std::string> CapturedTexts(const std::string& capture)
 
 } // namespace
 
-TestMachine::TestMachine()
-    : Dir(FFolder.Path()), Root(Dir + "/root"), Capture(Dir + "/capture"), Temp(Dir + "/temp")
+TestMachine::TestMachine(const std::string& rootName)
+    : Dir(FFolder.Path()), Root(Dir + "/" + rootName), Capture(Dir + "/capture"), Temp(Dir + "/temp")
 {
 }
 

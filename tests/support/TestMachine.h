@@ -9,7 +9,8 @@
 
 class TestMachine {
 public:
-    TestMachine();
+    // Root is <Dir>/<rootName>.
+    explicit TestMachine(const std::string& rootName = "root");
 
     // Runs tonwick-setup --root Root [--without NAME ...], then enters the machine; false, with a
     // test failure naming setup's output, when setup fails. Without "agent" the user is taken to

@@ -4,6 +4,7 @@
 #include "support/TestApplication.h"
 
 #include "base/Environment.h"
+#include "base/Files.h"
 #include "vcl/CheckBox.h"
 #include "vcl/ComboBox.h"
 #include "vcl/OpenDialog.h"
@@ -113,9 +114,10 @@ TEST(OpenDialogFolder, VariablesAreReplacedAndUnknownOnesStay)
     setenv("TONWICK_ROOT", "/tmp/eine Maschine", 1);
     setenv("KALMORA_ORDNER", "/daten", 1);
     unsetenv("KALMORA_UNBEKANNT");
-    EXPECT_EQ(ExpandFolderVariables("%windir%\\msagent\\chars"),
-              "/tmp/eine Maschine/windows\\msagent\\chars");
-    EXPECT_EQ(ExpandFolderVariables("%WINDIR%"), "/tmp/eine Maschine/windows");
+    EXPECT_EQ(ExpandFolderVariables("%windir%\\msagent\\chars"), "C:\\windows\\msagent\\chars");
+    EXPECT_EQ(ToPosixPath(ExpandFolderVariables("%windir%\\msagent\\chars")),
+              "/tmp/eine Maschine/windows/msagent/chars");
+    EXPECT_EQ(ExpandFolderVariables("%WINDIR%"), "C:\\windows");
     EXPECT_EQ(ExpandFolderVariables("%KALMORA_ORDNER%/x"), "/daten/x");
     EXPECT_EQ(ExpandFolderVariables("%KALMORA_UNBEKANNT%/x"), "%KALMORA_UNBEKANNT%/x");
     EXPECT_EQ(ExpandFolderVariables("50%"), "50%");

@@ -20,8 +20,8 @@ namespace {
 std::string VoiceOfMode(const std::string& id)
 {
     for (const SpeechMode& m : LoadRecordedModes(ModesFile()))
-        if (strcasecmp(m.Id.c_str(), id.c_str()) == 0 && SpeechEngine::Shared().HasVoice(m.Voice))
-            return m.Voice;
+        if (strcasecmp(m.Id.c_str(), id.c_str()) == 0)
+            return SpeechEngine::Shared().OfferedVoice(m.Voice);
     return "";
 }
 
@@ -138,12 +138,10 @@ VoiceSettings CharacterObject::VoiceFor(const TaggedText& tags) const
         if (id.size() > 2 && id.front() == '{' && id.back() == '}')
             id = id.substr(1, id.size() - 2);
         std::string mode = VoiceOfMode(id);
-        if (!mode.empty())
-            s.Voice = mode;
-        else if (SpeechEngine::Shared().HasVoice(Data.Voice.substr(0, Data.Voice.find('+')))) // "de+f3"
-            s.Voice = Data.Voice;
-        else
-            s.Voice = LanguageVoice(Language); // a voice this engine lacks
+        if (mode.empty())
+            mode = SpeechEngine::Shared().OfferedVoice(Data.Voice); // "de", "de+f3"
+        // A voice or variant this engine lacks: the language's voice.
+        s.Voice = mode.empty() ? LanguageVoice(Language) : mode;
     } else {
         s.Voice = LanguageVoice(Language);
     }

@@ -54,36 +54,67 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// Writes `parts` to a fresh hidden temporary beside `file` and renames it into place, so a reader
-// sees the whole file or none, and a link planted at either name is replaced, never followed.
-bool WriteAtomically(const std::string& folder, const std::string& name,
-                     std::initializer_list<const std::vector<char>*> parts)
-{
-    std::string file = folder + "/" + name;
-    std::string temp = folder + "/." + name + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        TW_WARN(speech, "capture: cannot create \"%s\": %s", temp.c_str(), std::strerror(errno));
-        return false;
+// One file written through a fresh hidden temporary beside it and renamed into place when it is
+// complete, so a reader sees the whole file or none, and a link planted at either name is
+// replaced, never followed. What is written goes to the temporary at once.
+class CaptureFile {
+public:
+    CaptureFile(const std::string& folder, const std::string& name)
+        : File(folder + "/" + name), Temp(folder + "/." + name + ".tmp")
+    {
+        Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (Fd < 0)
+            TW_WARN(speech, "capture: cannot create \"%s\": %s", Temp.c_str(), std::strerror(errno));
     }
-    bool ok = true;
-    for (const std::vector<char>* part : parts)
-        ok = ok && WriteAll(fd, part->data(), part->size());
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+    ~CaptureFile() { Drop(); }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    void Write(const char* data, size_t size)
+    {
+        if (Fd >= 0 && Error == 0 && !WriteAll(Fd, data, size))
+            Error = errno ? errno : EIO;
     }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        err = errno;
+    void WriteAt(off_t offset, const std::vector<char>& data)
+    {
+        if (Fd >= 0 && Error == 0 && ::pwrite(Fd, data.data(), data.size(), offset) != ssize_t(data.size()))
+            Error = errno ? errno : EIO;
     }
-    if (!ok) {
-        TW_WARN(speech, "capture: cannot write \"%s\": %s", file.c_str(), std::strerror(err));
-        ::unlink(temp.c_str());
+
+    // Puts the finished file in place; a file that could not be written is removed.
+    void Commit()
+    {
+        if (Fd < 0)
+            return;
+        int err = Error;
+        if (::close(Fd) != 0 && err == 0)
+            err = errno;
+        Fd = -1;
+        if (err == 0 && ::rename(Temp.c_str(), File.c_str()) != 0)
+            err = errno;
+        if (err != 0) {
+            TW_WARN(speech, "capture: cannot write \"%s\": %s", File.c_str(), std::strerror(err));
+            ::unlink(Temp.c_str());
+        }
     }
-    return ok;
-}
+
+private:
+    void Drop()
+    {
+        if (Fd < 0)
+            return;
+        ::close(Fd);
+        Fd = -1;
+        ::unlink(Temp.c_str());
+    }
+
+    std::string File, Temp;
+    int Fd = -1;
+    int Error = 0;
+};
+
+// Samples are gathered up to this many bytes before they go to the file.
+constexpr size_t ChunkBytes = 64 * 1024;
 
 class CaptureOutput : public AudioOutput {
 public:
@@ -95,43 +126,55 @@ public:
         Close();
         char name[64];
         std::snprintf(name, sizeof name, "%d-%04d", static_cast<int>(getpid()), ++CaptureSeq);
-        Base = name;
-        Text.assign(text.begin(), text.end());
-        Samples.clear();
         Rate = sampleRate;
-        Open = true;
+        DataBytes = 0;
+        Wav = std::make_unique<CaptureFile>(Folder, std::string(name) + ".wav");
+        Txt = std::make_unique<CaptureFile>(Folder, std::string(name) + ".txt");
+        Txt->Write(text.data(), text.size());
+        // The header's sizes are filled in once the audio is complete.
+        std::vector<char> header = WavHeader(Rate, 0);
+        Wav->Write(header.data(), header.size());
     }
 
     bool Write(const int16_t* samples, int count) override
     {
-        if (Open)
-            for (int i = 0; i < count; ++i)
-                PutLE(Samples, static_cast<uint16_t>(samples[i]), 2);
+        if (!Wav)
+            return true;
+        for (int i = 0; i < count; ++i)
+            PutLE(Pending, static_cast<uint16_t>(samples[i]), 2);
+        if (Pending.size() >= ChunkBytes)
+            Flush();
         return true;
     }
 
     void End() override { Close(); }
 
 private:
+    void Flush()
+    {
+        Wav->Write(Pending.data(), Pending.size());
+        DataBytes += Pending.size();
+        Pending.clear();
+    }
+
     // The .wav goes first: a reader that finds the .txt finds its audio beside it.
     void Close()
     {
-        if (!Open)
+        if (!Wav)
             return;
-        Open = false;
-        std::vector<char> header = WavHeader(Rate, static_cast<uint32_t>(Samples.size()));
-        WriteAtomically(Folder, Base + ".wav", {&header, &Samples});
-        WriteAtomically(Folder, Base + ".txt", {&Text});
-        Samples.clear();
-        Text.clear();
+        Flush();
+        Wav->WriteAt(0, WavHeader(Rate, static_cast<uint32_t>(DataBytes)));
+        Wav->Commit();
+        Txt->Commit();
+        Wav.reset();
+        Txt.reset();
     }
 
     std::string Folder;
-    std::string Base;
-    std::vector<char> Text;
-    std::vector<char> Samples;
+    std::unique_ptr<CaptureFile> Wav, Txt;
+    std::vector<char> Pending;
+    uint64_t DataBytes = 0;
     int Rate = 22050;
-    bool Open = false;
 };
 
 } // namespace

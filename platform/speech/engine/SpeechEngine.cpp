@@ -1,6 +1,7 @@
 #include "speech/engine/SpeechEngine.h"
 
 #include "base/Environment.h"
+#include "base/Trace.h"
 #include "speech/engine/Lexicon.h"
 
 #include <espeak-ng/espeak_ng.h>
@@ -113,18 +114,48 @@ void SpeechEngine::WaitReady()
     Changed.wait(g, [this] { return Ready; });
 }
 
-bool SpeechEngine::HasVoice(const std::string& voice)
+bool SpeechEngine::HasVoice(const std::string& voice) { return !OfferedVoice(voice).empty(); }
+
+std::string SpeechEngine::OfferedVoice(const std::string& voice)
 {
     WaitReady();
+    return OfferedVoiceOf(voice);
+}
+
+std::string SpeechEngine::OfferedVoiceOf(const std::string& voice) const
+{
+    const size_t plus = voice.find('+');
+    const std::string base = voice.substr(0, plus);
+    std::string offered;
     for (const VoiceInfo& v : Voices) {
-        std::string base = v.File.substr(v.File.rfind('/') == std::string::npos ? 0 : v.File.rfind('/') + 1);
-        if (SameText(v.Name, voice) || SameText(v.File, voice) || SameText(base, voice))
-            return true;
+        const std::string file =
+            v.File.substr(v.File.rfind('/') == std::string::npos ? 0 : v.File.rfind('/') + 1);
+        for (const std::string* name : {&v.Name, &v.File, &file})
+            if (offered.empty() && SameText(*name, base))
+                offered = *name;
         for (const std::string& lang : v.Languages)
-            if (SameText(lang, voice))
-                return true;
+            if (offered.empty() && SameText(lang, base))
+                offered = lang;
+        if (!offered.empty())
+            break;
     }
-    return false;
+    if (offered.empty() || plus == std::string::npos)
+        return offered;
+
+    // A variant by its file name, or by espeak-ng's number: 1-9 the male variants m1-m9,
+    // 10 and above the female ones from f0 on; 0 is no variant.
+    std::string variant = voice.substr(plus + 1);
+    if (!variant.empty() && variant.size() <= 2 &&
+        std::all_of(variant.begin(), variant.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int number = std::stoi(variant);
+        if (number == 0)
+            return offered;
+        variant = number < 10 ? "m" + std::to_string(number) : "f" + std::to_string(number - 10);
+    }
+    for (const std::string& known : Variants)
+        if (SameText(known, variant))
+            return offered + "+" + known;
+    return "";
 }
 
 std::string SpeechEngine::Version()
@@ -155,6 +186,13 @@ void SpeechEngine::Start()
             }
             Voices.push_back(std::move(info));
         }
+        espeak_VOICE variants{};
+        variants.languages = "variant";
+        for (const espeak_VOICE** v = espeak_ListVoices(&variants); v && *v; ++v) {
+            std::string file = (*v)->identifier ? (*v)->identifier : "";
+            if (file.rfind("!v/", 0) == 0 && file.size() > 3)
+                Variants.push_back(file.substr(3));
+        }
     }
     std::lock_guard<std::mutex> g(Lock);
     Ready = true;
@@ -178,8 +216,10 @@ AudioOutput* SpeechEngine::DefaultOutput(const SpeechTarget& target)
 void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
 {
     const VoiceSettings& s = job.Settings;
-    std::string voice = s.Voice.empty() ? "en" : s.Voice;
-    if (voice != CurrentVoice && espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK)
+    std::string voice = OfferedVoiceOf(s.Voice.empty() ? "en" : s.Voice);
+    if (voice.empty())
+        TW_TRACE(speech, "engine: no voice \"%s\"; the current voice speaks", s.Voice.c_str());
+    else if (voice != CurrentVoice && espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK)
         CurrentVoice = voice;
     espeak_ng_SetParameter(espeakRATE, std::clamp(s.Speed, SpeedMin, SpeedMax), 0);
     espeak_ng_SetParameter(espeakPITCH, std::clamp(s.Pitch, PitchMin, PitchMax), 0);

@@ -49,8 +49,12 @@ public:
     // the client's `done` calls runs any more.
     void Cancel(int client);
 
-    // Whether espeak-ng offers the voice (by name, file name or language); waits for start-up.
+    // Whether espeak-ng offers the voice (by name, file name or language), with its variant
+    // when one follows a "+" ("de+f3", "de+3"); waits for start-up.
     bool HasVoice(const std::string& voice);
+    // The offered voice in espeak-ng's own spelling of its names, "" when it is not offered:
+    // only such a name reaches espeak-ng, which copies voice names into fixed buffers.
+    std::string OfferedVoice(const std::string& voice);
     // espeak-ng's version text, "" when it did not start.
     std::string Version();
 
@@ -73,6 +77,7 @@ private:
     void Synthesise(const Job& job, AudioOutput& out);
     AudioOutput* DefaultOutput(const SpeechTarget& target);
     void WaitReady();
+    std::string OfferedVoiceOf(const std::string& voice) const;
 
     OutputChooser Chooser;
     std::mutex Lock;
@@ -90,6 +95,7 @@ private:
     int SampleRate = 22050;
     std::string VersionText;
     std::vector<VoiceInfo> Voices;
+    std::vector<std::string> Variants; // file names of the variants, without their "!v/" folder
     std::string CurrentVoice;
     std::string CaptureFolder;
     std::unique_ptr<AudioOutput> Capture, Device;
