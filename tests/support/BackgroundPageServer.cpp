@@ -52,7 +52,7 @@ void BackgroundPageServer::Serve()
     }
 }
 
-void BackgroundPageServer::Answer(int client) const
+void BackgroundPageServer::Answer(int client)
 {
     // The request line and headers; the body of a GET is empty.
     std::string request;
@@ -66,6 +66,7 @@ void BackgroundPageServer::Answer(int client) const
             return;
         request.append(buffer, size_t(n));
     }
+    ++FRequests;
     const size_t methodEnd = request.find(' ');
     const size_t pathEnd = methodEnd == std::string::npos ? methodEnd : request.find(' ', methodEnd + 1);
     const std::string method = request.substr(0, methodEnd);

@@ -1,7 +1,7 @@
 #pragma once
 // A web server for tests on 127.0.0.1 (a port of its own): it answers GET of each page it holds
 // with the page (text/html, UTF-8), anything else with 404. It serves from a thread of its own
-// until it goes.
+// until it goes, and counts the requests it got.
 #include <atomic>
 #include <map>
 #include <string>
@@ -17,14 +17,17 @@ public:
 
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
+    // The requests answered so far, whatever their method.
+    int Requests() const { return FRequests; }
 
 private:
     void Serve();
-    void Answer(int client) const;
+    void Answer(int client);
 
     std::map<std::string, std::string> FPages;
     int FSocket = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};
+    std::atomic<int> FRequests{0};
     std::thread FThread;
 };

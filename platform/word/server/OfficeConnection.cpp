@@ -3,29 +3,38 @@
 #include "base/Files.h"
 #include "base/SysUtils.h"
 #include "base/Trace.h"
+#include "word/server/OfficeCall.h"
 #include "word/server/OfficeProcess.h"
+#include "word/server/OfficeSocket.h"
+#include "word/server/SocketConnection.h"
 
 #include <QUrl>
 
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
-#include <csignal>
 #include <rtl/bootstrap.hxx>
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace css = com::sun::star;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
 namespace {
@@ -46,8 +55,10 @@ OUString Wide(const AnsiString& text)
 // The office's desktop, attached once per process (and again when the office went away).
 struct Connection {
     Reference<css::uno::XComponentContext> local;
+    Reference<css::lang::XComponent> bridge;
     Reference<css::frame::XDesktop2> desktop;
     OfficePlace place;
+    pid_t session = 0; // the office's session, which a watched call ends
 };
 
 // Never destroyed: the UNO runtime's own statics may be gone by then, and the remote bridge
@@ -68,19 +79,67 @@ void BootstrapLocal(Connection& c, const AnsiString& program)
     c.local = cppu::defaultBootstrap_InitialComponentContext();
 }
 
-// The office's desktop when it answers on its pipe, else null.
-Reference<css::frame::XDesktop2> TryResolve(Connection& c)
+// Documents are read, never shown: the office loads nothing a document only links to (pictures
+// and objects on other hosts or in other files), since such a load goes to addresses that the
+// document's author chose.
+void KeepLoadsInside(const Reference<css::uno::XComponentContext>& remote)
 {
-    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(c.local);
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(remote);
+    css::beans::NamedValue path("nodepath",
+                                css::uno::Any(OUString("/org.openoffice.Office.Common/Security/Scripting")));
+    css::uno::Sequence<css::uno::Any> arguments(1);
+    arguments.getArray()[0] <<= path;
+    Reference<css::container::XNameReplace> scripting(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                              arguments),
+        css::uno::UNO_QUERY_THROW);
+    scripting->replaceByName("BlockUntrustedRefererLinks", css::uno::Any(true));
+    Reference<css::util::XChangesBatch>(scripting, css::uno::UNO_QUERY_THROW)->commitChanges();
+}
+
+// Attaches to the recorded office when it answers on its pipe and is the office of this machine.
+// `refused` tells that something else answered; `why` says why nothing was attached.
+bool TryAttach(Connection& c, bool& refused, AnsiString& why)
+{
+    refused = false;
+    const AnsiString pipeName = RecordedPipeName(c.place);
+    if (pipeName.empty()) {
+        why = "no office is recorded";
+        return false;
+    }
+    const pid_t session = RecordedOfficePid(c.place);
+    OfficeSocketAnswer answer = ConnectOfficeSocket(pipeName, session);
+    if (answer.fd < 0) {
+        refused = answer.refused;
+        why = answer.why;
+        return false;
+    }
+    Reference<css::lang::XComponent> bridge;
     try {
-        Reference<css::uno::XComponentContext> remote(
-            resolver->resolve(Wide("uno:pipe,name=" + c.place.pipeName + ";urp;StarOffice.ComponentContext")),
-            UNO_QUERY);
-        if (!remote.is())
-            return {};
-        return css::frame::Desktop::create(remote);
-    } catch (const css::connection::NoConnectException&) {
-        return {};
+        Reference<css::connection::XConnection> connection(
+            new SocketConnection(answer.fd, "pipe " + pipeName));
+        bridge.set(css::bridge::BridgeFactory::create(c.local)->createBridge("", "urp", connection, nullptr),
+                   UNO_QUERY_THROW);
+        Reference<css::uno::XComponentContext> remote(Reference<css::bridge::XBridge>(bridge, UNO_QUERY_THROW)
+                                                          ->getInstance("StarOffice.ComponentContext"),
+                                                      UNO_QUERY);
+        if (!remote.is()) {
+            bridge->dispose();
+            why = "the office on " + pipeName + " gave no context";
+            return false;
+        }
+        Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(remote);
+        KeepLoadsInside(remote);
+        c.bridge = bridge;
+        c.desktop = desktop;
+        c.session = session;
+        TW_TRACE(word, "attached to the office on %s", pipeName.c_str());
+        return true;
+    } catch (const css::uno::Exception& e) {
+        if (bridge.is())
+            bridge->dispose();
+        why = "the office on " + pipeName + " did not answer: " + Narrow(e.Message);
+        return false;
     }
 }
 
@@ -93,25 +152,32 @@ bool Alive(const Reference<css::frame::XDesktop2>& desktop)
     }
 }
 
-// The UNO bridge writes to the office's pipe without guarding against a peer that went away (the
-// office restarts itself once on a fresh profile, or ends): the write must fail, not end this
-// process. A handler the program set itself is left alone.
-void IgnoreBrokenPipes()
+// Lets go of the office and ends it: for an office that went past a limit and does not answer.
+void AbandonOffice(Connection& c)
 {
-    static const bool once = [] {
-        struct sigaction current {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGPIPE, SIG_IGN);
-        return true;
-    }();
-    (void)once;
+    c.desktop.clear();
+    if (c.bridge.is()) {
+        try {
+            c.bridge->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+        c.bridge.clear();
+    }
+    EndOffice(c.place);
+    c.session = 0;
+}
+
+// A reading that went past its limit: the office is left as if the reading had failed.
+[[noreturn]] void TooLong(const AnsiString& path)
+{
+    throw Exception("das Dokument " + path + " braucht zu lange (mehr als " +
+                    std::to_string(ReadingLimit.count()) + " Sekunden)");
 }
 
 } // namespace
 
 void AttachOffice()
 {
-    IgnoreBrokenPipes();
     Connection& c = Shared();
     if (Alive(c.desktop))
         return;
@@ -119,29 +185,34 @@ void AttachOffice()
     const AnsiString program = OfficeProgram();
     if (program.empty())
         throw Exception("LibreOffice (soffice) ist nicht installiert");
+    bool refused = false;
+    AnsiString why;
     try {
         BootstrapLocal(c, program);
         c.place = OfficePlace::OfMachine();
-        c.desktop = TryResolve(c);
-        if (c.desktop.is())
+        if (TryAttach(c, refused, why))
             return;
         OfficeStartLock lock(c.place);
         // Another process may have started it while this one waited for the lock.
-        c.desktop = TryResolve(c);
-        if (c.desktop.is())
+        if (TryAttach(c, refused, why))
             return;
+        if (refused) {
+            TW_WARN(word, "not the office of this machine, refused: %s", why.c_str());
+            EndOffice(c.place);
+        }
         StartOffice(c.place, program);
         const auto deadline = std::chrono::steady_clock::now() + StartPatience;
-        while (!c.desktop.is() && std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(PollStep);
-            c.desktop = TryResolve(c);
+            if (TryAttach(c, refused, why))
+                return;
         }
+        if (refused)
+            TW_WARN(word, "not the office of this machine, refused: %s", why.c_str());
     } catch (const css::uno::Exception& e) {
         throw Exception("keine Verbindung zu LibreOffice: " + Narrow(e.Message));
     }
-    if (!c.desktop.is())
-        throw Exception("LibreOffice antwortet nicht auf der Leitung " + c.place.pipeName);
-    TW_TRACE(word, "attached to the office on %s", c.place.pipeName.c_str());
+    throw Exception("LibreOffice antwortet nicht: " + why);
 }
 
 OfficeDocument::OfficeDocument(const AnsiString& path)
@@ -154,24 +225,39 @@ OfficeDocument::OfficeDocument(const AnsiString& path)
     const AnsiString absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
     const AnsiString url =
         QUrl::fromLocalFile(QString::fromStdString(absolute)).toString(QUrl::FullyEncoded).toStdString();
-    css::uno::Sequence<css::beans::PropertyValue> properties(2);
+    css::uno::Sequence<css::beans::PropertyValue> properties(3);
     auto* p = properties.getArray();
     p[0].Name = "Hidden";
     p[0].Value <<= true;
     p[1].Name = "ReadOnly";
     p[1].Value <<= true;
+    p[2].Name = "UpdateDocMode";
+    p[2].Value <<= css::document::UpdateDocMode::NO_UPDATE;
+    Connection& c = Shared();
+    Reference<css::frame::XDesktop2> desktop = c.desktop;
+    std::optional<Reference<css::lang::XComponent>> loaded;
+    TW_TRACE(word, "loading %s", url.c_str());
     try {
-        Reference<css::lang::XComponent> component =
-            Shared().desktop->loadComponentFromURL(Wide(url), "_blank", 0, properties);
-        if (!component.is())
-            throw Exception("das Dokument " + path + " konnte nicht geöffnet werden");
-        Component = component;
-        if (!Reference<css::text::XTextDocument>(component, UNO_QUERY).is()) {
-            Close();
-            throw Exception(path + " ist kein Textdokument");
-        }
+        loaded =
+            CallWithin<Reference<css::lang::XComponent>>(ReadingLimit, c.session, [desktop, url, properties] {
+                return desktop->loadComponentFromURL(Wide(url), "_blank", 0, properties);
+            });
     } catch (const css::uno::Exception& e) {
         throw Exception("das Dokument " + path + " konnte nicht geöffnet werden: " + Narrow(e.Message));
+    }
+    if (!loaded) {
+        // The office is busy with the load and cannot be asked to close anything.
+        TW_WARN(word, "loading %s took too long", url.c_str());
+        AbandonOffice(c);
+        TooLong(path);
+    }
+    if (!loaded->is())
+        throw Exception("das Dokument " + path + " konnte nicht geöffnet werden");
+    Component = *loaded;
+    Path = path;
+    if (!Reference<css::text::XTextDocument>(Component, UNO_QUERY).is()) {
+        Close();
+        throw Exception(path + " ist kein Textdokument");
     }
     TW_TRACE(word, "opened %s", url.c_str());
 }
@@ -185,22 +271,34 @@ OfficeDocument::~OfficeDocument()
     }
 }
 
-std::u16string OfficeDocument::Text() const
+std::u16string OfficeDocument::Text()
 {
     if (!Component.is())
         throw Exception("das Dokument ist geschlossen");
-    OUString text;
+    Reference<css::lang::XComponent> component = Component;
+    std::optional<OUString> text;
     try {
-        Reference<css::text::XTextDocument> document(Component, css::uno::UNO_QUERY_THROW);
-        text = document->getText()->getString();
+        text = CallWithin<OUString>(ReadingLimit, Shared().session, [component] {
+            Reference<css::text::XTextDocument> document(component, css::uno::UNO_QUERY_THROW);
+            return document->getText()->getString();
+        });
     } catch (const css::uno::Exception& e) {
         throw Exception("der Text des Dokuments ist nicht lesbar: " + Narrow(e.Message));
     }
+    if (!text) {
+        TW_WARN(word, "the text of %s took too long", Path.c_str());
+        try {
+            Close();
+        } catch (const Exception& e) {
+            TW_WARN(word, "%s", e.what());
+        }
+        TooLong(Path);
+    }
     // The office separates paragraphs by line feeds; Word by carriage returns.
-    std::u16string result(reinterpret_cast<const char16_t*>(text.getStr()), text.getLength());
-    for (char16_t& c : result)
-        if (c == u'\n')
-            c = u'\r';
+    std::u16string result(reinterpret_cast<const char16_t*>(text->getStr()), text->getLength());
+    for (char16_t& ch : result)
+        if (ch == u'\n')
+            ch = u'\r';
     return result;
 }
 
@@ -210,15 +308,25 @@ void OfficeDocument::Close()
     Component.clear();
     if (!component.is())
         return;
+    std::optional<bool> closed;
     try {
-        Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-        if (closeable.is())
-            closeable->close(true);
-        else
-            component->dispose();
-    } catch (const css::lang::DisposedException&) {
-        // Closed by the office already.
+        closed = CallWithin<bool>(ClosingLimit, Shared().session, [component] {
+            try {
+                Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+                if (closeable.is())
+                    closeable->close(true);
+                else
+                    component->dispose();
+            } catch (const css::lang::DisposedException&) {
+                // Closed by the office already.
+            }
+            return true;
+        });
     } catch (const css::uno::Exception& e) {
         throw Exception("das Dokument konnte nicht geschlossen werden: " + Narrow(e.Message));
+    }
+    if (!closed) {
+        TW_WARN(word, "closing %s took too long", Path.c_str());
+        AbandonOffice(Shared());
     }
 }

@@ -15,20 +15,25 @@ class OfficeDocument {
 public:
     // Loads the file at `path` (a POSIX path) as a text document.
     explicit OfficeDocument(const AnsiString& path);
-    // Closes the document when it is still open.
+    // Closes the document when it is still open. A load, the text and the closing each end within
+    // a limit (OfficeCall.h); past it the document is closed, or the office ended when it does not
+    // answer, and the call raises Exception like any failed reading.
     ~OfficeDocument();
     OfficeDocument(const OfficeDocument&) = delete;
     OfficeDocument& operator=(const OfficeDocument&) = delete;
 
     // The main text, paragraphs separated by "\r".
-    std::u16string Text() const;
+    std::u16string Text();
     // Closes the document; later calls do nothing.
     void Close();
     bool IsOpen() const { return Component.is(); }
 
 private:
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> Component;
+    AnsiString Path;
 };
 
-// Attaches to the office, starting it when it does not run (waits up to 30 s for it).
+// Attaches to the office, starting it when it does not run (waits up to 30 s for it). Only the
+// office this machine started is attached (OfficeSocket.h); anything else answering on its pipe is
+// refused, logged, and an office of its own is started in its place.
 void AttachOffice();

@@ -3,11 +3,14 @@
 #include "base/Environment.h"
 #include "base/SysUtils.h"
 #include "base/Trace.h"
+#include "word/server/OfficeSocket.h"
 
 #include <QUrl>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,17 +26,47 @@
 
 namespace {
 
-// FNV-1a, 64 bits: a short, stable name for a root path.
-std::string HashOf(const std::string& text)
+// 128 random bits in hexadecimal: the part of the pipe name nobody can guess.
+std::string RandomPart()
 {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
+    unsigned char bytes[16];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Exception(AnsiString("no random numbers for the office's pipe: ") + std::strerror(errno));
+        got += static_cast<size_t>(n);
     }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    std::string hex;
+    for (unsigned char b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
     return hex;
+}
+
+// The first line of a small plain file of this user's, not followed through a link; "" otherwise.
+std::string ReadRecord(const AnsiString& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+        char buffer[128];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+        }
+        if (n > 0)
+            text.assign(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    const size_t end = text.find('\n');
+    return end == std::string::npos ? "" : text.substr(0, end);
 }
 
 void EnsureOfficeFolder(const AnsiString& folder)
@@ -45,14 +78,14 @@ void EnsureOfficeFolder(const AnsiString& folder)
         throw Exception(folder + " is no folder");
 }
 
-// Writes the process id to a new temporary file beside `file` and renames it over `file`.
-void WritePidFile(const AnsiString& file, pid_t pid)
+// Writes `line` to a new temporary file beside `file` and renames it over `file`.
+void WriteRecord(const AnsiString& file, const std::string& line)
 {
     const AnsiString temp = file + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Exception("cannot write " + temp + ": " + std::strerror(errno));
-    const std::string text = std::to_string(pid) + "\n";
+    const std::string text = line + "\n";
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
@@ -73,12 +106,30 @@ OfficePlace OfficePlace::OfMachine()
         rootText.pop_back();
     OfficePlace place;
     place.folder = rootText + "/office";
-    place.pipeName = "tonwick-" + HashOf(rootText);
+    place.pipeFile = place.folder + "/pipe";
     place.profileUrl = QUrl::fromLocalFile(QString::fromStdString(place.folder + "/profile"))
                            .toString(QUrl::FullyEncoded)
                            .toStdString();
     place.pidFile = place.folder + "/soffice.pid";
     return place;
+}
+
+AnsiString RecordedPipeName(const OfficePlace& place)
+{
+    const std::string name = ReadRecord(place.pipeFile);
+    const std::string prefix = "tonwick-";
+    if (name.size() != prefix.size() + 32 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos)
+        return "";
+    return name;
+}
+
+pid_t RecordedOfficePid(const OfficePlace& place)
+{
+    const std::string text = ReadRecord(place.pidFile);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(text));
 }
 
 AnsiString OfficeProgram()
@@ -104,9 +155,10 @@ AnsiString OfficeProgram()
     return "";
 }
 
-void StartOffice(const OfficePlace& place, const AnsiString& program)
+AnsiString StartOffice(const OfficePlace& place, const AnsiString& program)
 {
     EnsureOfficeFolder(place.folder);
+    const AnsiString pipeName = "tonwick-" + RandomPart();
     const std::vector<std::string> arguments{program,
                                              "--headless",
                                              "--invisible",
@@ -114,14 +166,14 @@ void StartOffice(const OfficePlace& place, const AnsiString& program)
                                              "--norestore",
                                              "--nodefault",
                                              "--nolockcheck",
-                                             "--accept=pipe,name=" + place.pipeName +
+                                             "--accept=pipe,name=" + pipeName +
                                                  ";urp;StarOffice.ComponentContext",
                                              "-env:UserInstallation=" + place.profileUrl};
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    TW_TRACE(word, "starting %s on the pipe %s", program.c_str(), place.pipeName.c_str());
+    TW_TRACE(word, "starting %s on the pipe %s", program.c_str(), pipeName.c_str());
 
     // Twice forked: the office is a child of init and leads a session (and process group) of its
     // own, so neither the end of this process nor a signal to its group reaches it. The middle
@@ -140,6 +192,8 @@ void StartOffice(const OfficePlace& place, const AnsiString& program)
         pid_t office = ::fork();
         if (office == 0) {
             ::setsid();
+            const rlimit space{OfficeAddressSpace, OfficeAddressSpace};
+            ::setrlimit(RLIMIT_AS, &space);
             ::signal(SIGPIPE, SIG_DFL); // the office's own business, whatever this process does
             int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) {
@@ -167,7 +221,36 @@ void StartOffice(const OfficePlace& place, const AnsiString& program)
     }
     if (got != sizeof office || office <= 0)
         throw Exception("cannot start the office " + program);
-    WritePidFile(place.pidFile, office);
+    WriteRecord(place.pidFile, std::to_string(office));
+    WriteRecord(place.pipeFile, pipeName);
+    return pipeName;
+}
+
+void EndOffice(const OfficePlace& place)
+{
+    const pid_t office = RecordedOfficePid(place);
+    const AnsiString pipeName = RecordedPipeName(place);
+    if (office > 0) {
+        TW_WARN(word, "ending the office (process group %d)", static_cast<int>(office));
+        ::kill(-office, SIGKILL);
+        // Not a child of this process: gone when its /proc entry is gone or a zombie.
+        for (int i = 0; i < 100; ++i) {
+            char state = 0;
+            const std::string stat = "/proc/" + std::to_string(office) + "/stat";
+            if (FILE* f = std::fopen(stat.c_str(), "r")) {
+                if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1)
+                    state = 0;
+                std::fclose(f);
+            }
+            if (state == 0 || state == 'Z' || state == 'X')
+                break;
+            ::usleep(50000);
+        }
+    }
+    if (!pipeName.empty())
+        RemoveOfficeSocket(pipeName);
+    if (RecordedOfficePid(place) == office)
+        ::unlink(place.pidFile.c_str());
 }
 
 OfficeStartLock::OfficeStartLock(const OfficePlace& place)

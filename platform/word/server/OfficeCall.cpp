@@ -1,0 +1,105 @@
+#include "word/server/OfficeCall.h"
+
+#include "base/SysUtils.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Beyond the limit, how long the watcher waits for a client that neither returned nor ended.
+constexpr std::chrono::seconds WatcherGrace{30};
+
+// A process outside this one, in a session of its own, that ends the office's process group when
+// this process goes away before the watch is released, or when `patience` has passed.
+class OfficeWatch {
+public:
+    OfficeWatch(pid_t officeSession, std::chrono::seconds patience)
+    {
+        if (officeSession <= 0)
+            return;
+        int channel[2];
+        if (::pipe2(channel, O_CLOEXEC) != 0)
+            throw Exception(AnsiString("cannot watch the office: ") + std::strerror(errno));
+        const int timeout = static_cast<int>(std::chrono::milliseconds(patience).count());
+        // Twice forked, so that init reaps the watcher; between fork and _exit only system calls.
+        const pid_t middle = ::fork();
+        if (middle == 0) {
+            if (::fork() == 0) {
+                ::setsid();
+                const int watched = channel[0];
+                ::close(channel[1]);
+                if (watched > 3)
+                    ::close_range(3, static_cast<unsigned>(watched) - 1, 0);
+                ::close_range(static_cast<unsigned>(watched) + 1, ~0U, 0);
+                pollfd wait{watched, POLLIN, 0};
+                int ready;
+                while ((ready = ::poll(&wait, 1, timeout)) < 0 && errno == EINTR) {
+                }
+                char released = 0;
+                if (ready > 0 && ::read(watched, &released, 1) == 1)
+                    ::_exit(0);
+                ::kill(-officeSession, SIGKILL);
+                ::_exit(0);
+            }
+            ::_exit(0);
+        }
+        ::close(channel[0]);
+        if (middle < 0) {
+            const int error = errno;
+            ::close(channel[1]);
+            throw Exception(AnsiString("cannot watch the office: ") + std::strerror(error));
+        }
+        int status = 0;
+        while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+        }
+        Release = channel[1];
+    }
+
+    ~OfficeWatch()
+    {
+        if (Release < 0)
+            return;
+        const char released = 1;
+        while (::write(Release, &released, 1) < 0 && errno == EINTR) {
+        }
+        ::close(Release);
+    }
+
+    OfficeWatch(const OfficeWatch&) = delete;
+    OfficeWatch& operator=(const OfficeWatch&) = delete;
+
+private:
+    int Release = -1;
+};
+
+struct CallState {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool ended = false;
+};
+
+} // namespace
+
+bool RunWithin(std::chrono::seconds limit, pid_t officeSession, std::function<void()> call)
+{
+    OfficeWatch watch(officeSession, limit + WatcherGrace);
+    auto state = std::make_shared<CallState>();
+    std::thread([state, call = std::move(call)] {
+        call();
+        std::lock_guard<std::mutex> hold(state->lock);
+        state->ended = true;
+        state->changed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(state->lock);
+    return state->changed.wait_for(hold, limit, [&] { return state->ended; });
+}
