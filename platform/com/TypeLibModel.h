@@ -58,5 +58,11 @@ TlLibrary ParseTypeLibDescription(std::string_view text);
 // break, then the description.
 AnsiString TypeLibMagic();
 AnsiString MakeTypeLibBlob(std::string_view description);
-// The first valid library in the bytes of a file; false when there is none.
+// The byte count of a blob from the 9 bytes behind its magic; false when they are no count line.
+bool ReadTypeLibBlobCount(std::string_view line, size_t& count);
+// The first valid library among these bytes; false when there is none.
 bool FindTypeLibBlob(std::string_view bytes, TlLibrary& library);
+// The library embedded in a file: in an ELF file (a program or module) in its section
+// .tonwick_typelib, read alone; in any other file the first valid blob. False when there is none
+// or the file cannot be read.
+bool ReadTypeLibFile(const AnsiString& path, TlLibrary& library);
