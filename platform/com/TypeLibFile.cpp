@@ -158,7 +158,8 @@ bool ReadTypeLibFile(const AnsiString& path, TlLibrary& library)
     case ElfLookup::Found:
         if (FindTypeLibBlob(section, library))
             return true;
-        TW_TRACE(com, "type library: the section %s of %s holds no valid library", kSectionName, path.c_str());
+        TW_TRACE(com, "type library: the section %s of %s holds no valid library", kSectionName,
+                 path.c_str());
         return false;
     case ElfLookup::NoSection:
         TW_TRACE(com, "type library: %s has no section %s", path.c_str(), kSectionName);

@@ -11,6 +11,9 @@ struct TlParam {
     VARTYPE vt;      // VT_BSTR, VT_I4, ..., VT_VARIANT
     bool pointer;    // one level of indirection beyond the type itself
     USHORT flags;    // PARAMFLAG_*
+    // A dual interface of the library that the parameter points at: the C++ header's type. Type
+    // information and the transport see an IDispatch* (vt VT_DISPATCH).
+    AnsiString iface = {};
 };
 
 struct TlFunc {
@@ -19,7 +22,8 @@ struct TlFunc {
     INVOKEKIND kind;
     std::vector<TlParam> params;
     AnsiString help;
-    int slot = -1; // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+    int slot = -1;   // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+    AnsiString note; // the description's comment lines just before the member, for the C++ header
 };
 
 struct TlImpl {
@@ -37,6 +41,7 @@ struct TlType {
     AnsiString base = "IDispatch"; // interfaces: IDispatch or an interface of the library
     std::vector<TlFunc> funcs;
     std::vector<TlImpl> impls; // coclasses
+    AnsiString note;           // the description's comment lines just before the type
 };
 
 struct TlLibrary {
