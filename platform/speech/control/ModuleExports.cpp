@@ -1,9 +1,9 @@
 // The exports of the in-process server module xvoice: its class object and its registration.
+#include "DirectSS_TLB.h"
 #include "com/ClassFactory.h"
 #include "com/ServerRegistration.h"
 #include "com/TypeLib.h"
 #include "speech/control/DirectSSControl.h"
-#include "speech/control/DirectSSIds.h"
 
 #define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -37,7 +37,7 @@ TW_EXPORT HRESULT DllRegisterServer()
 
 TW_EXPORT HRESULT DllUnregisterServer()
 {
-    UnRegisterTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor, ActiveVoiceProjectLibMinor, 0,
-                      SYS_WIN64);
+    UnRegisterTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajorVersion,
+                      ActiveVoiceProjectLibMinorVersion, 0, SYS_WIN64);
     return UnregisterServer(CLSID_DirectSS);
 }
