@@ -19,7 +19,7 @@ TW_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (clsid != CLSID_WordApplication)
+    if (clsid != CLSID_Application)
         return CLASS_E_CLASSNOTAVAILABLE;
     return Factory.QueryInterface(riid, object);
 }
@@ -32,12 +32,12 @@ TW_EXPORT HRESULT DllCanUnloadNow()
 
 TW_EXPORT HRESULT DllRegisterServer()
 {
-    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_WordApplication,
+    return RegisterModuleServer(reinterpret_cast<const void*>(&DllRegisterServer), CLSID_Application,
                                 "Microsoft Word Application", "Word.Application.8");
 }
 
 TW_EXPORT HRESULT DllUnregisterServer()
 {
-    UnRegisterTypeLib(LIBID_Word, WordLibMajor, WordLibMinor, 0, SYS_WIN64);
-    return UnregisterServer(CLSID_WordApplication);
+    UnRegisterTypeLib(LIBID_Word, WordMajorVersion, WordMinorVersion, 0, SYS_WIN64);
+    return UnregisterServer(CLSID_Application);
 }

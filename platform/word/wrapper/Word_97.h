@@ -1,7 +1,7 @@
 #pragma once
 // The client wrapper of the word processor's application object (class id
 // {000209FF-0000-0000-C000-000000000046}), in the shape of a generated server wrapper.
-#include "word/server/WordIds.h"
+#include "Word_TLB.h"
 #include "word/wrapper/OleServer.h"
 
 class TWordApplication : public TOleServer {
