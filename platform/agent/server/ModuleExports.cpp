@@ -56,7 +56,7 @@ TW_EXPORT HRESULT DllRegisterServer()
 
 TW_EXPORT HRESULT DllUnregisterServer()
 {
-    UnRegisterTypeLib(LIBID_AgentServerObjects, AgentServerTypeLibMajor, AgentServerTypeLibMinor, 0,
-                      SYS_WIN64);
+    UnRegisterTypeLib(LIBID_AgentServerObjects, AgentServerObjectsMajorVersion,
+                      AgentServerObjectsMinorVersion, 0, SYS_WIN64);
     return UnregisterServer(CLSID_AgentServer);
 }
