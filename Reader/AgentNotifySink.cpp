@@ -50,8 +50,8 @@ STDMETHODIMP AgentNotifySink::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** inf
     if (language != 0x00 && language != 0x09)
         return DISP_E_UNKNOWNLCID;
     ComPtr<ITypeLib> library;
-    HRESULT result = LoadRegTypeLib(LIBID_AgentServerObjects, AgentServerTypeLibMajor,
-                                    AgentServerTypeLibMinor, language, &library);
+    HRESULT result = LoadRegTypeLib(LIBID_AgentServerObjects, AgentServerObjectsMajorVersion,
+                                    AgentServerObjectsMinorVersion, language, &library);
     if (FAILED(result))
         return result;
     return library->GetTypeInfoOfGuid(IID_IAgentNotifySink, info);

@@ -8,13 +8,13 @@
 //    takes the text on the GUI thread first).
 // The first sample is seen by this program's espeak_SetSynthCallback, which stands in front of
 // espeak-ng's and passes every call on.
+#include "DirectSS_TLB.h"
 #include "Figures.h"
 #include "agent/AgentServer.h"
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
-#include "speech/control/DirectSSIds.h"
 
 #include <espeak-ng/speak_lib.h>
 

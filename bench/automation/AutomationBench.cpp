@@ -8,7 +8,7 @@
 // which starts the reader, and holds it until the clients are done; then the reader ends. Every
 // reading of the automation server ends with its 5-second pause, so the run takes at least 5 s
 // per text.
-#include "Reader/Reader_TLB.h"
+#include "Reader_TLB.h"
 #include "base/AnsiString.h"
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"

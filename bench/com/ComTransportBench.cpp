@@ -18,25 +18,15 @@
 #include <string>
 #include <thread>
 
+#include "Bench_TLB.h"
 #include "com/ClassFactory.h"
 #include "com/ComBase.h"
 #include "com/DispatchObject.h"
 #include "com/ServerRegistration.h"
 #include "registry/Registry.h"
 
-// Outside the anonymous namespace: the compiler would otherwise know every implementation of the
-// interface and call BenchText's members directly, even through a proxy.
-struct IBenchText : IDispatch {
-    static constexpr GUID uuid = {
-        0x9A4C2E11, 0x3B5D, 0x4F61, {0x8E, 0x27, 0x1C, 0x9D, 0x0B, 0x7A, 0x6F, 0x01}};
-    STDMETHOD(get_Text)(BSTR* value) PURE;
-    STDMETHOD(put_Text)(BSTR value) PURE;
-};
-
 namespace {
 
-constexpr GUID CLSID_BenchText = {
-    0x9A4C2E12, 0x3B5D, 0x4F61, {0x8E, 0x27, 0x1C, 0x9D, 0x0B, 0x7A, 0x6F, 0x01}};
 const char16_t kText[] = u"Ein Satz, der vorgelesen werden soll.";
 
 class BenchText final : public TDispatchObject<IBenchText> {

@@ -1,5 +1,4 @@
-// The embedded form of a type library, and finding it inside a file.
-#include <cctype>
+// The embedded form of a type library, and finding it among other bytes.
 #include <cstdio>
 
 #include "base/AnsiString.h"
@@ -20,27 +19,28 @@ AnsiString MakeTypeLibBlob(std::string_view description)
     return TypeLibMagic() + count + AnsiString(description);
 }
 
+bool ReadTypeLibBlobCount(std::string_view line, size_t& count)
+{
+    if (line.size() < 9 || line[8] != '\n')
+        return false;
+    count = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const char c = line[i];
+        const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0)
+            return false;
+        count = count * 16 + size_t(d);
+    }
+    return true;
+}
+
 bool FindTypeLibBlob(std::string_view bytes, TlLibrary& library)
 {
     const AnsiString magic = TypeLibMagic();
     for (size_t at = bytes.find(magic); at != std::string_view::npos; at = bytes.find(magic, at + 1)) {
-        size_t head = at + magic.size();
-        if (bytes.size() < head + 9 || bytes[head + 8] != '\n')
-            continue;
+        const size_t head = at + magic.size();
         size_t count = 0;
-        bool hex = true;
-        for (size_t i = 0; i < 8; ++i) {
-            char c = bytes[head + i];
-            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
-                                                                : -1;
-            if (d < 0) {
-                hex = false;
-                break;
-            }
-            count = count * 16 + size_t(d);
-        }
-        if (!hex || count > bytes.size() - head - 9)
+        if (!ReadTypeLibBlobCount(bytes.substr(head), count) || count > bytes.size() - head - 9)
             continue;
         try {
             library = ParseTypeLibDescription(bytes.substr(head + 9, count));

@@ -11,6 +11,9 @@ struct TlParam {
     VARTYPE vt;      // VT_BSTR, VT_I4, ..., VT_VARIANT
     bool pointer;    // one level of indirection beyond the type itself
     USHORT flags;    // PARAMFLAG_*
+    // A dual interface of the library that the parameter points at: the C++ header's type. Type
+    // information and the transport see an IDispatch* (vt VT_DISPATCH).
+    AnsiString iface = {};
 };
 
 struct TlFunc {
@@ -19,7 +22,8 @@ struct TlFunc {
     INVOKEKIND kind;
     std::vector<TlParam> params;
     AnsiString help;
-    int slot = -1; // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+    int slot = -1;   // vtable index (dual interfaces), counting IUnknown's and IDispatch's methods
+    AnsiString note; // the description's comment lines just before the member, for the C++ header
 };
 
 struct TlImpl {
@@ -37,6 +41,7 @@ struct TlType {
     AnsiString base = "IDispatch"; // interfaces: IDispatch or an interface of the library
     std::vector<TlFunc> funcs;
     std::vector<TlImpl> impls; // coclasses
+    AnsiString note;           // the description's comment lines just before the type
 };
 
 struct TlLibrary {
@@ -58,5 +63,11 @@ TlLibrary ParseTypeLibDescription(std::string_view text);
 // break, then the description.
 AnsiString TypeLibMagic();
 AnsiString MakeTypeLibBlob(std::string_view description);
-// The first valid library in the bytes of a file; false when there is none.
+// The byte count of a blob from the 9 bytes behind its magic; false when they are no count line.
+bool ReadTypeLibBlobCount(std::string_view line, size_t& count);
+// The first valid library among these bytes; false when there is none.
 bool FindTypeLibBlob(std::string_view bytes, TlLibrary& library);
+// The library embedded in a file: in an ELF file (a program or module) in its section
+// .tonwick_typelib, read alone; in any other file the first valid blob. False when there is none
+// or the file cannot be read.
+bool ReadTypeLibFile(const AnsiString& path, TlLibrary& library);

@@ -7,130 +7,11 @@
 
 #include "base/SysUtils.h"
 #include "com/TypeLibModel.h"
+#include "com/TypeLibTokens.h"
 
 namespace {
 
-struct Token {
-    enum Kind { Word, String, Guid, Punct } kind;
-    AnsiString text;
-};
-
-class LineError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-std::vector<Token> Tokenize(std::string_view line)
-{
-    std::vector<Token> tokens;
-    size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == '#')
-            break;
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            AnsiString s;
-            ++i;
-            while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size())
-                    ++i;
-                s += line[i++];
-            }
-            if (i >= line.size())
-                throw LineError("Zeichenkette ohne Ende");
-            ++i;
-            tokens.push_back({Token::String, s});
-        } else if (c == '{') {
-            size_t end = line.find('}', i);
-            if (end == std::string_view::npos)
-                throw LineError("GUID ohne }");
-            tokens.push_back({Token::Guid, AnsiString(line.substr(i, end - i + 1))});
-            i = end + 1;
-        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.') {
-            size_t start = i;
-            while (i < line.size() &&
-                   (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' || line[i] == '.'))
-                ++i;
-            tokens.push_back({Token::Word, AnsiString(line.substr(start, i - start))});
-        } else if (std::strchr("()[],*-", c)) {
-            tokens.push_back({Token::Punct, AnsiString(1, c)});
-            ++i;
-        } else {
-            throw LineError(AnsiString("unerwartetes Zeichen '") + c + "'");
-        }
-    }
-    return tokens;
-}
-
-class LineReader {
-public:
-    explicit LineReader(const std::vector<Token>& t) : t_(t) {}
-    bool AtEnd() const { return pos_ >= t_.size(); }
-    bool Peek(std::string_view punctOrWord) const
-    {
-        return !AtEnd() && t_[pos_].text == punctOrWord && t_[pos_].kind != Token::String;
-    }
-    const Token& Next(const char* what)
-    {
-        if (AtEnd())
-            throw LineError(AnsiString(what) + " fehlt");
-        return t_[pos_++];
-    }
-    AnsiString Word(const char* what)
-    {
-        const Token& t = Next(what);
-        if (t.kind != Token::Word)
-            throw LineError(AnsiString(what) + " erwartet statt \"" + t.text + "\"");
-        return t.text;
-    }
-    AnsiString String(const char* what)
-    {
-        const Token& t = Next(what);
-        if (t.kind != Token::String)
-            throw LineError(AnsiString(what) + " erwartet (in Anführungszeichen)");
-        return t.text;
-    }
-    GUID Guid()
-    {
-        const Token& t = Next("GUID");
-        GUID g;
-        if (t.kind != Token::Guid || !TryStringToGUID(t.text, g))
-            throw LineError("ungültige GUID \"" + t.text + "\"");
-        return g;
-    }
-    void Expect(std::string_view p)
-    {
-        const Token& t = Next(AnsiString(p).c_str());
-        if (t.text != p)
-            throw LineError("\"" + AnsiString(p) + "\" erwartet statt \"" + t.text + "\"");
-    }
-    void End()
-    {
-        if (!AtEnd())
-            throw LineError("überzählig: \"" + t_[pos_].text + "\"");
-    }
-
-private:
-    const std::vector<Token>& t_;
-    size_t pos_ = 0;
-};
-
-long long Number(const AnsiString& text)
-{
-    try {
-        size_t used = 0;
-        long long n = std::stoll(text, &used, 0);
-        if (used != text.size())
-            throw LineError("Zahl erwartet statt \"" + text + "\"");
-        return n;
-    } catch (const std::logic_error&) {
-        throw LineError("Zahl erwartet statt \"" + text + "\"");
-    }
-}
+using namespace typelib_text;
 
 void ParseVersion(const AnsiString& text, WORD& major, WORD& minor)
 {
@@ -179,10 +60,13 @@ TlParam Param(LineReader& r)
         {"double", {VT_R8, 0}},         {"float", {VT_R4, 0}},
     };
     auto it = kTypes.find(type);
-    if (it == kTypes.end())
+    // Any other name with a "*" is taken for a dual interface of the library (checked at the end).
+    if (it == kTypes.end() && stars == 0)
         throw LineError("unbekannter Typ \"" + type + "\"");
-    p.vt = it->second.first;
-    int level = stars - it->second.second;
+    if (it == kTypes.end())
+        p.iface = type;
+    p.vt = it == kTypes.end() ? VARTYPE(VT_DISPATCH) : it->second.first;
+    int level = stars - (it == kTypes.end() ? 1 : it->second.second);
     if (level < 0 || level > 1)
         throw LineError("Typ \"" + type + AnsiString(stars, '*') + "\" nicht unterstützt");
     p.pointer = level == 1;
@@ -233,6 +117,13 @@ void Check(TlLibrary& lib)
             for (const TlFunc& f : lib.types[k].funcs)
                 slot = std::max(slot, f.slot + 1);
         }
+        for (const TlFunc& f : t.funcs)
+            for (const TlParam& p : f.params) {
+                int k = p.iface.empty() ? 0 : lib.IndexOf(p.iface);
+                if (k < 0 || (!p.iface.empty() && !(lib.types[k].flags & TYPEFLAG_FDUAL)))
+                    throw Exception("Schnittstelle \"" + t.name + "\", " + f.name + ": unbekannter Typ \"" +
+                                    p.iface + "*\" (keine duale Schnittstelle der Bibliothek)");
+            }
         for (size_t a = 0; a < t.funcs.size(); ++a) {
             if (t.flags & TYPEFLAG_FDUAL)
                 t.funcs[a].slot = slot++;
@@ -276,6 +167,7 @@ private:
     void ClassInterface(LineReader& r, const AnsiString& key);
 
     TlLibrary lib_;
+    AnsiString note_; // the comment lines since the last statement or blank line
     bool haveLibrary_ = false;
     int open_ = -1; // the index of the interface or class whose block is open
 };
@@ -354,6 +246,7 @@ void Parser::TypeBlock(LineReader& r, const AnsiString& key)
         throw LineError("nur duale Schnittstellen (dual) und dispinterface werden beschrieben");
     if (t.flags & TYPEFLAG_FDUAL)
         t.flags |= TYPEFLAG_FOLEAUTOMATION;
+    t.note = note_;
     lib_.types.push_back(t);
     open_ = int(lib_.types.size()) - 1;
 }
@@ -439,6 +332,7 @@ void Parser::Member(LineReader& r, const AnsiString& key)
         throw LineError("eine Eigenschaftszuweisung braucht den Wert als letzten Parameter");
     if (f.kind == INVOKE_PROPERTYGET && !hasRetval)
         throw LineError("propget braucht einen [out, retval]-Parameter");
+    f.note = note_;
     Open().funcs.push_back(f);
 }
 
@@ -470,10 +364,21 @@ TlLibrary Parser::Parse(std::string_view text)
         ++lineNo;
         try {
             std::vector<Token> tokens = Tokenize(line);
-            if (tokens.empty())
+            const size_t first = line.find_first_not_of(" \t\r");
+            if (tokens.empty() && first != std::string_view::npos && line[first] == '#') {
+                std::string_view text = line.substr(first + 1);
+                if (!text.empty() && text[0] == ' ')
+                    text.remove_prefix(1);
+                while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+                    text.remove_suffix(1);
+                note_ += (note_.empty() ? "" : "\n") + AnsiString(text);
                 continue;
-            LineReader r(tokens);
-            Line(r);
+            }
+            if (!tokens.empty()) {
+                LineReader r(tokens);
+                Line(r);
+            }
+            note_.clear();
         } catch (const LineError& e) {
             throw Exception("Zeile " + std::to_string(lineNo) + ": " + e.Message);
         }

@@ -1,8 +1,5 @@
 // Loading type libraries from files and through the registry, and registering them.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "base/Files.h"
 #include "com/BstrHolder.h"
@@ -44,12 +41,8 @@ HRESULT LoadTypeLibEx(LPCOLESTR file, REGKIND kind, ITypeLib** out)
     AnsiString path = ToPosixPath(OleStrToString(file));
     if (!FileExists(path))
         path = ResolveProgram(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return TYPE_E_CANTLOADLIBRARY;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto lib = std::make_shared<TlLibrary>();
-    if (!FindTypeLibBlob(bytes, *lib))
+    if (!ReadTypeLibFile(path, *lib))
         return TYPE_E_CANTLOADLIBRARY;
     ComPtr<ITypeLib> result;
     HRESULT hr = CreateTypeLibObject(lib, &result);

@@ -8,8 +8,9 @@
 #include <QCryptographicHash>
 #include <memory>
 
-#include "RemoteServer.h"
+#include "RemoteServer_TLB.h"
 #include "ServerFixture.h"
+#include "com/ComBase.h"
 #include "support/Watchdog.h"
 
 inline QApplication& TestApp()

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "RemoteServer.h"
+#include "RemoteServer_TLB.h"
 #include "com/ClassFactory.h"
+#include "com/ComBase.h"
 #include "com/DispatchObject.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <dlfcn.h>
 
-#include "TestServer.h"
+#include "TestServer_TLB.h"
+#include "com/ComBase.h"
 #include "registry/Registry.h"
 #include "support/Programs.h"
 #include "support/TestMachine.h"

@@ -1,5 +1,6 @@
 // A small in-process server module: the class TestCalc with its dual interface ITestCalc.
-#include "TestServer.h"
+#include "TestServer_TLB.h"
+#include "com/ComBase.h"
 
 #include "com/ClassFactory.h"
 #include "com/DispatchObject.h"

@@ -9,7 +9,7 @@
 //   hold=MS                              keeps the object for MS milliseconds
 //   wait                                 keeps the object until standard input ends
 // Exit code 0 after the steps, 2 when the object cannot be created (its result is printed).
-#include "Reader/Reader_TLB.h"
+#include "Reader_TLB.h"
 #include "base/Environment.h"
 #include "com/BStr.h"
 #include "com/BstrHolder.h"

@@ -69,14 +69,14 @@ TEST_F(SpeechTypeLib, InstalledModuleHoldsTheLibraryWithTheWrappersIds)
     TLIBATTR* attr = nullptr;
     ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
     EXPECT_EQ(attr->guid, LIBID_ActiveVoiceProjectLib);
-    EXPECT_EQ(attr->wMajorVerNum, ActiveVoiceProjectLibMajor);
-    EXPECT_EQ(attr->wMinorVerNum, ActiveVoiceProjectLibMinor);
+    EXPECT_EQ(attr->wMajorVerNum, ActiveVoiceProjectLibMajorVersion);
+    EXPECT_EQ(attr->wMinorVerNum, ActiveVoiceProjectLibMinorVersion);
     lib->ReleaseTLibAttr(attr);
 
     // Setup registered it with the module's class.
     ComPtr<ITypeLib> registered;
-    ASSERT_EQ(LoadRegTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajor,
-                             ActiveVoiceProjectLibMinor, 0, &registered),
+    ASSERT_EQ(LoadRegTypeLib(LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajorVersion,
+                             ActiveVoiceProjectLibMinorVersion, 0, &registered),
               S_OK);
     ComPtr<ITypeInfo> again;
     EXPECT_EQ(registered->GetTypeInfoOfGuid(IID_IDirectSS, &again), S_OK);

@@ -38,8 +38,8 @@ bool CanUnload() { return !Factory.Locked() && !AgentServerObject::Started(); }
 const ModuleTable& ThisModule()
 {
     static const ModuleClass classes[] = {{CLSID_AgentServer, Factory, "Agent Server", "Agent.Server.2",
-                                           &LIBID_AgentServerObjects, AgentServerTypeLibMajor,
-                                           AgentServerTypeLibMinor}};
+                                           &LIBID_AgentServerObjects, AgentServerObjectsMajorVersion,
+                                           AgentServerObjectsMinorVersion}};
     static const ModuleTable table{classes, CanUnload, RegisterEnglishTypeLib};
     return table;
 }

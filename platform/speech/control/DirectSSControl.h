@@ -3,10 +3,10 @@
 // the type library embedded in the module) that speaks through the process's speech engine and
 // raises AudioStop on its clients' sinks, on the thread that created it, from within that
 // thread's event processing.
+#include "DirectSS_TLB.h"
 #include "com/ConnectionPoints.h"
 #include "com/DispatchObject.h"
 #include "com/ErrorInfo.h"
-#include "speech/control/DirectSSIds.h"
 #include "speech/engine/SpeechEngine.h"
 #include "speech/engine/SpeechModes.h"
 #include "speech/engine/SpeechRanges.h"

@@ -1,8 +1,8 @@
 // The speech control module's class, served by the module entry points.
+#include "DirectSS_TLB.h"
 #include "com/ClassFactory.h"
 #include "com/ModuleEntry.h"
 #include "speech/control/DirectSSControl.h"
-#include "speech/control/DirectSSIds.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const ModuleTable& ThisModule()
 {
     static const ModuleClass classes[] = {{CLSID_DirectSS, Factory, "DirectSS Class",
                                            "ActiveVoiceProject.DirectSS", &LIBID_ActiveVoiceProjectLib,
-                                           ActiveVoiceProjectLibMajor, ActiveVoiceProjectLibMinor}};
+                                           ActiveVoiceProjectLibMajorVersion, ActiveVoiceProjectLibMinorVersion}};
     static const ModuleTable table{classes, CanUnload};
     return table;
 }

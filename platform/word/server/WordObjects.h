@@ -3,10 +3,10 @@
 // and its content range. Each is dispatched through the type library embedded in the module. The
 // documents opened through any application object of the process form one list; the active
 // document is the one opened last that is still open.
+#include "Word_TLB.h"
 #include "com/DispatchObject.h"
 #include "com/ErrorInfo.h"
 #include "word/server/OfficeConnection.h"
-#include "word/server/WordIds.h"
 
 #include <memory>
 #include <string>

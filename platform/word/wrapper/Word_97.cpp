@@ -2,7 +2,7 @@
 
 #include "base/SysUtils.h"
 
-TWordApplication::TWordApplication(TComponent* AOwner) : TOleServer(AOwner, CLSID_WordApplication, "Word") {}
+TWordApplication::TWordApplication(TComponent* AOwner) : TOleServer(AOwner, CLSID_Application, "Word") {}
 
 ComPtr<_Application> TWordApplication::GetDefaultInterface() const
 {
