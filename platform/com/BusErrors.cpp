@@ -79,6 +79,7 @@ HRESULT ReplyResult(const QDBusMessage& reply)
     HRESULT hr = E_FAIL;
     switch (QDBusError(reply).type()) {
     case QDBusError::NoReply: hr = RPC_E_SERVER_DIED; break;
+    case QDBusError::Timeout: hr = RPC_E_TIMEOUT; break;
     case QDBusError::Disconnected:
     case QDBusError::ServiceUnknown:
     case QDBusError::UnknownObject: hr = RPC_E_DISCONNECTED; break;

@@ -16,5 +16,10 @@ QDBusMessage InvokeErrorReply(const QDBusMessage& call, HRESULT hr, const EXCEPI
 // The HRESULT of a reply (S_OK for a method return). For an error, the thread's error object is
 // set from the reply's source and description (a bus failure describes itself).
 HRESULT ReplyResult(const QDBusMessage& reply);
+// A failure of the bus rather than of the member: the peer is gone, went, or did not answer in time.
+inline bool IsBusFailure(HRESULT hr)
+{
+    return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED || hr == RPC_E_TIMEOUT;
+}
 // Sets the thread's error object (nothing when both texts are empty).
 void SetErrorObject(const QString& source, const QString& description);

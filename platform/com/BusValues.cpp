@@ -55,7 +55,7 @@ HRESULT ObjectToBus(IUnknown* object, const QString& peer, QVariant& out)
     return S_OK;
 }
 
-HRESULT ObjectFromBus(const QVariant& in, VARTYPE vt, const QString& peer, VARIANT& out)
+HRESULT ObjectFromBus(const QVariant& in, VARTYPE vt, const QString& peer, BusSender sender, VARIANT& out)
 {
     QString path = in.value<QDBusObjectPath>().path();
     out.vt = vt;
@@ -63,9 +63,11 @@ HRESULT ObjectFromBus(const QVariant& in, VARTYPE vt, const QString& peer, VARIA
     if (path == QLatin1String("/"))
         return S_OK;
     HRESULT hr = ImportObject(peer, path, vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
-                              reinterpret_cast<void**>(&out.punkVal));
-    if (FAILED(hr) && vt == VT_DISPATCH) // an object without IDispatch still travels
+                              reinterpret_cast<void**>(&out.punkVal), sender == BusSender::Caller);
+    if (hr == E_NOINTERFACE && vt == VT_DISPATCH) // an object without IDispatch still travels
         return Fault(hr, QStringLiteral("the object %1 answers no IDispatch").arg(path));
+    if (FAILED(hr) && hr != E_NOINTERFACE)
+        return Fault(hr, QStringLiteral("the object %1 of %2 cannot be reached").arg(path, peer));
     return hr;
 }
 
@@ -111,7 +113,7 @@ HRESULT VariantToBus(const VARIANT& v, const QString& peer, QVariant& out)
     return S_OK;
 }
 
-HRESULT VariantFromBus(const QVariant& in, const QString& peer, VARIANT& out)
+HRESULT VariantFromBus(const QVariant& in, const QString& peer, BusSender sender, VARIANT& out)
 {
     if (in.metaType() != QMetaType::fromType<QDBusVariant>())
         return Fault(DISP_E_TYPEMISMATCH, QStringLiteral("expected a variant"));
@@ -131,9 +133,11 @@ HRESULT VariantFromBus(const QVariant& in, const QString& peer, VARIANT& out)
     case QMetaType::QString: return TextFromBus(v.toString(), out);
     default: break;
     }
-    if (v.metaType() == QMetaType::fromType<QDBusObjectPath>())
-        return ObjectFromBus(v, VT_DISPATCH, peer, out) == S_OK ? S_OK
-                                                                : ObjectFromBus(v, VT_UNKNOWN, peer, out);
+    if (v.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+        HRESULT hr = ObjectFromBus(v, VT_DISPATCH, peer, sender, out);
+        // An object without IDispatch travels as VT_UNKNOWN; a peer that did not answer is not asked again.
+        return hr == E_NOINTERFACE ? ObjectFromBus(v, VT_UNKNOWN, peer, sender, out) : hr;
+    }
     if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const QDBusArgument arg = v.value<QDBusArgument>();
         if (arg.currentSignature() == QLatin1String("av")) {
@@ -190,7 +194,7 @@ HRESULT ToBus(const VARIANT& v, VARTYPE vt, const QString& peer, QVariant& out)
     }
 }
 
-HRESULT FromBus(const QVariant& in, VARTYPE vt, const QString& peer, VARIANT& out)
+HRESULT FromBus(const QVariant& in, VARTYPE vt, const QString& peer, BusSender sender, VARIANT& out)
 {
     VariantInit(&out);
     auto mismatch = [&] {
@@ -218,9 +222,10 @@ HRESULT FromBus(const QVariant& in, VARTYPE vt, const QString& peer, VARIANT& ou
                                          : mismatch();
     case VT_DISPATCH:
     case VT_UNKNOWN:
-        return in.metaType() == QMetaType::fromType<QDBusObjectPath>() ? ObjectFromBus(in, vt, peer, out)
-                                                                       : mismatch();
-    case VT_VARIANT: return VariantFromBus(in, peer, out);
+        return in.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                   ? ObjectFromBus(in, vt, peer, sender, out)
+                   : mismatch();
+    case VT_VARIANT: return VariantFromBus(in, peer, sender, out);
     default: return Is(in, QMetaType::Int) ? (out.vt = vt, out.lVal = in.toInt(), S_OK) : mismatch();
     }
 }

@@ -20,8 +20,11 @@ QString BusSignature(VARTYPE vt);
 // the value goes to (interfaces are handed out to it). E_INVALIDARG with an error object for a
 // text the bus cannot carry (a null character, a broken surrogate, beyond the bound).
 HRESULT ToBus(const VARIANT& v, VARTYPE vt, const QString& peer, QVariant& out);
+// Who sent a bus value: a peer calling this process (its objects are a client's: calls back into
+// them are bounded), or a peer answering a call of this process.
+enum class BusSender { Caller, Callee };
 // A bus value as a VARIANT of type vt (for VT_VARIANT: of the type the value has), owned by the
 // caller; peer is the process it came from. DISP_E_TYPEMISMATCH when it has another type.
-HRESULT FromBus(const QVariant& in, VARTYPE vt, const QString& peer, VARIANT& out);
+HRESULT FromBus(const QVariant& in, VARTYPE vt, const QString& peer, BusSender sender, VARIANT& out);
 // The message of the last failed conversion of this thread, for an error reply.
 QString BusValueFault();

@@ -24,8 +24,15 @@ QString GuidHex(REFGUID guid); // 32 upper-case hex digits
 QString ClassBusName(REFCLSID clsid);
 QString ClassObjectPath(REFCLSID clsid);
 
-// Sends a call and waits for its reply. Meanwhile the thread's event loop serves calls coming in
-// (without user input), so a peer can call back; a peer that leaves the bus ends the wait.
-QDBusMessage CallAndServe(const QDBusMessage& call);
+// How long a call back into a client may take (a client's own object, handed to this process in
+// a call): a client that does not answer must not hold this process.
+inline constexpr int kCallbackBoundMs = 30000;
+inline constexpr int kNoBound = -1;
+
+// Sends a call and waits for its reply, at most boundMs milliseconds (kNoBound: as long as the
+// peer is on the bus). Meanwhile the thread's event loop serves calls coming in (without user
+// input), so a peer can call back; a peer that leaves the bus ends the wait. When the bound
+// passes, the reply is the error org.freedesktop.DBus.Error.Timeout.
+QDBusMessage CallAndServe(const QDBusMessage& call, int boundMs = kNoBound);
 // Serves events (without user input) for up to ms milliseconds.
 void ServeFor(int ms);

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <algorithm>
 
 #include "com/BusErrors.h"
 #include "com/BusValues.h"
@@ -22,6 +23,14 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 QDBusMessage Refuse(const QDBusMessage& call, QDBusError::ErrorType type, const QString& text)
 {
     return call.createErrorReply(type, text);
+}
+
+// An argument that could not be taken: malformed, or an object of the caller that did not answer.
+QDBusMessage ArgumentFault(const QDBusMessage& call, HRESULT hr)
+{
+    if (IsBusFailure(hr))
+        return ComErrorReply(call, hr, QStringLiteral("D-Bus"), BusValueFault());
+    return Refuse(call, QDBusError::InvalidArgs, BusValueFault());
 }
 
 // The failure of a call that did not go through Invoke: the thread's error object describes it.
@@ -80,9 +89,9 @@ QDBusMessage CallMember(const QDBusMessage& call, const ExportedView& object, co
         VARIANT& arg = args[formal - 1 - i]; // last first
         VARIANT* value = &values[i];
         if (IsInput(p)) {
-            HRESULT hr = FromBus(in[next++], p.vt, peer, *value);
+            HRESULT hr = FromBus(in[next++], p.vt, peer, BusSender::Caller, *value);
             if (FAILED(hr))
-                return Refuse(call, QDBusError::InvalidArgs, BusValueFault());
+                return ArgumentFault(call, hr);
         } else {
             value->vt = p.vt == VT_VARIANT ? VARTYPE(VT_EMPTY) : p.vt;
         }
@@ -187,6 +196,48 @@ QDBusMessage AnswerProperties(const QDBusMessage& call, const ExportedView& obje
     return r.type() == QDBusMessage::ReplyMessage ? call.createReply() : r;
 }
 
+bool TakesObject(const TlParam& p)
+{
+    return p.vt == VT_VARIANT || (!p.pointer && (p.vt == VT_DISPATCH || p.vt == VT_UNKNOWN));
+}
+
+// Objects among the arguments of an Invoke become proxies, and making one asks the caller. When
+// the described member the call names takes no object where one is given, the call is refused
+// before that: the reason, or "" when no described member says so.
+QString ObjectsNotTaken(const ExportedView& object, DISPID id, WORD flags, const QList<QVariant>& items)
+{
+    std::vector<int> objects;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].value<QDBusVariant>().variant().metaType() == QMetaType::fromType<QDBusObjectPath>())
+            objects.push_back(i);
+    if (objects.empty())
+        return QString();
+    QString reason;
+    for (const ComInterfacePtr& c : object.interfaces)
+        for (const TlFunc* f : c->funcs) {
+            if (f->id != id || !(InvokeFlags(f->kind) & flags))
+                continue;
+            size_t formal = f->params.size();
+            if (formal > 0 && (f->params.back().flags & PARAMFLAG_FRETVAL))
+                --formal;
+            if (formal != size_t(items.size())) {
+                reason = QStringLiteral("%1 takes %2 arguments, not %3")
+                             .arg(QString::fromStdString(f->name))
+                             .arg(formal)
+                             .arg(items.size());
+                continue;
+            }
+            auto refused = std::find_if(objects.begin(), objects.end(),
+                                        [&](int i) { return !TakesObject(f->params[size_t(i)]); });
+            if (refused == objects.end())
+                return QString(); // a member that takes them
+            reason = QStringLiteral("argument %1 of %2 is an object; the member takes none there")
+                         .arg(*refused + 1)
+                         .arg(QString::fromStdString(f->name));
+        }
+    return reason;
+}
+
 HRESULT ParseIid(const QString& text, GUID& iid)
 {
     return TryStringToGUID(text.toStdString(), iid) ? S_OK : E_INVALIDARG;
@@ -211,9 +262,10 @@ QDBusMessage AnswerObject(const QDBusMessage& call, const ExportedView& object)
         return call.createReply();
     }
     if (member == QLatin1String("Release") && sig == QLatin1String("u")) {
-        if (!ReleaseExported(object.path, peer, a[0].toUInt()))
-            return Refuse(call, QDBusError::InvalidArgs,
-                          QStringLiteral("the caller holds the object fewer times"));
+        bool ownerOnly = false;
+        QString refused = ReleaseExported(object.path, peer, a[0].toUInt(), ownerOnly);
+        if (!refused.isEmpty())
+            return Refuse(call, ownerOnly ? QDBusError::AccessDenied : QDBusError::InvalidArgs, refused);
         return call.createReply();
     }
     if (member == QLatin1String("GetIDsOfNames") && sig == QLatin1String("as")) {
@@ -247,14 +299,18 @@ QDBusMessage AnswerObject(const QDBusMessage& call, const ExportedView& object)
             items << QVariant::fromValue(v);
         }
         list.endArray();
+        WORD flags = WORD(a[1].toUInt());
+        QString refused = ObjectsNotTaken(object, a[0].toInt(), flags, items);
+        if (!refused.isEmpty())
+            return ComErrorReply(call, DISP_E_TYPEMISMATCH, QStringLiteral("D-Bus"), refused);
         std::vector<VariantHolder> values(items.size());
         std::vector<VARIANT> args(items.size());
         for (int i = 0; i < items.size(); ++i) {
-            if (FAILED(FromBus(items[i], VT_VARIANT, peer, *&values[size_t(i)])))
-                return Refuse(call, QDBusError::InvalidArgs, BusValueFault());
+            HRESULT hr = FromBus(items[i], VT_VARIANT, peer, BusSender::Caller, *&values[size_t(i)]);
+            if (FAILED(hr))
+                return ArgumentFault(call, hr);
             args[args.size() - 1 - size_t(i)] = values[size_t(i)].Get();
         }
-        WORD flags = WORD(a[1].toUInt());
         DISPID put = DISPID_PROPERTYPUT;
         bool isPut = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
         DISPPARAMS params{args.data(), isPut ? &put : nullptr, UINT(args.size()), isPut ? 1u : 0u};
@@ -289,15 +345,22 @@ QDBusMessage AnswerClass(const QDBusMessage& call, const ExportedView& object)
                           QStringLiteral("not an interface id: ") + a[0].toString());
         if (a[0].toString().isEmpty() && DefaultInterfaceOf(object.clsid) != GUID_NULL)
             iid = DefaultInterfaceOf(object.clsid);
+        const QString tooMany =
+            QStringLiteral("there are %1 lasting objects already: release one first").arg(kMaxLasting);
+        if (lasting && !LastingRoom())
+            return Refuse(call, QDBusError::LimitsExceeded, tooMany);
         SetErrorInfo(0, nullptr);
         ComPtr<IUnknown> made;
         HRESULT hr = factory->CreateInstance(nullptr, iid, made.PutVoid());
         if (FAILED(hr))
             return FailureReply(call, hr);
-        QDBusObjectPath path = ExportObject(made.Get(), lasting ? QString() : call.service());
+        QString path = lasting ? ExportLasting(made.Get(), call.service())
+                               : ExportObject(made.Get(), call.service()).path();
+        if (path.isEmpty()) // made meanwhile by a call served inside CreateInstance
+            return Refuse(call, QDBusError::LimitsExceeded, tooMany);
         if (ComInterfacePtr c = FindComInterface(iid))
-            AddExportedInterface(path.path(), c);
-        return call.createReply(QVariant::fromValue(path));
+            AddExportedInterface(path, c);
+        return call.createReply(QVariant::fromValue(QDBusObjectPath(path)));
     }
     if (member == QLatin1String("LockServer") && sig == QLatin1String("b")) {
         bool lock = a[0].toBool();

@@ -1,31 +1,38 @@
-// The table of objects handed out on the bus, its holders, and the bus object serving them.
+// The objects handed out on the bus: the process's table of them, and the bus object serving
+// them, which watches their holders leave and releases idle orphans.
 #include "com/ExportedObjects.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <map>
-#include <mutex>
 
 #include "base/Trace.h"
 #include "com/ComApi.h"
 #include "com/ComBus.h"
-#include "com/ComPtr.h"
 #include "com/ExportCalls.h"
+#include "com/ExportTable.h"
 
 namespace {
 
-struct Exported {
-    ExportedView view;
-    std::map<QString, quint32> holders; // "" : kept for anyone
-    std::map<QString, int> locks;       // class objects: LockServer per peer
-};
+ExportTable& Table()
+{
+    static auto* table = new ExportTable(kLastingIdleMs, kMaxLasting); // kept, like the connection
+    return *table;
+}
 
-std::mutex lock;
-std::map<QString, Exported> byPath;
-std::map<IUnknown*, QString> byIdentity;
-quint64 nextObject = 1;
+qint64 Now()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
 
 class BusObject final : public QDBusVirtualObject {
 public:
@@ -33,6 +40,9 @@ public:
     {
         QObject::connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
                          [this](const QString& name) { PeerLeft(name); });
+        idle_.setParent(this);
+        idle_.setInterval(int(Table().IdleMs() / 8));
+        QObject::connect(&idle_, &QTimer::timeout, this, [this] { ReleaseIdle(); });
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -44,11 +54,12 @@ public:
             return true;
         }
         ExportedView view;
-        if (!FindExported(message.path(), view)) {
+        if (!Table().Find(message.path(), view)) {
             connection.send(message.createErrorReply(QDBusError::UnknownObject,
                                                      QStringLiteral("no object at ") + message.path()));
             return true;
         }
+        Table().Touch(view.path, Now());
         QDBusMessage reply = AnswerCall(message, view);
         if (!message.isReplyRequired())
             return true;
@@ -72,40 +83,34 @@ public:
     {
         watched_.erase(peer);
         watcher_.removeWatchedService(peer);
-        std::vector<ComPtr<IUnknown>> released;
-        std::vector<std::pair<ComPtr<IUnknown>, int>> unlocks;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            for (auto it = byPath.begin(); it != byPath.end();) {
-                Exported& e = it->second;
-                auto l = e.locks.find(peer);
-                if (l != e.locks.end()) {
-                    unlocks.emplace_back(e.view.identity, l->second);
-                    e.locks.erase(l);
-                }
-                if (e.holders.erase(peer) && e.holders.empty() && !e.view.classObject) {
-                    released.push_back(e.view.identity);
-                    byIdentity.erase(e.view.identity.Get());
-                    it = byPath.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
+        ExportTable::Left left = Table().PeerLeft(peer, Now());
         TW_TRACE(com, "%s left the bus: %zu objects and %zu locks released", qPrintable(peer),
-                 released.size(), unlocks.size());
-        for (auto& [object, count] : unlocks) {
+                 left.released.size(), left.unlocks.size());
+        for (auto& [object, count] : left.unlocks) {
             ComPtr<IClassFactory> factory;
             if (SUCCEEDED(object.As(factory)))
                 for (int i = 0; i < count; ++i)
                     factory->LockServer(FALSE);
         }
+        if (Table().HasOrphans() && !idle_.isActive())
+            idle_.start();
         // The objects' last references go here, outside the table's lock.
     }
 
 private:
+    void ReleaseIdle()
+    {
+        std::vector<ComPtr<IUnknown>> released = Table().ReleaseIdle(Now());
+        if (!released.empty())
+            TW_TRACE(com, "%zu orphaned lasting objects released after %lld s unused", released.size(),
+                     Table().IdleMs() / 1000);
+        if (!Table().HasOrphans())
+            idle_.stop();
+    }
+
     QDBusServiceWatcher watcher_;
     std::map<QString, bool> watched_;
+    QTimer idle_;
 };
 
 BusObject* Bus()
@@ -141,139 +146,80 @@ std::vector<ComInterfacePtr> DescribedInterfaces(IUnknown* identity)
     return found;
 }
 
+ComPtr<IUnknown> IdentityOf(IUnknown* object)
+{
+    ComPtr<IUnknown> identity;
+    if (object)
+        object->QueryInterface(IID_IUnknown, identity.PutVoid());
+    return identity;
+}
+
 } // namespace
 
 QDBusObjectPath ExportObject(IUnknown* object, const QString& holder)
 {
-    if (!object)
-        return QDBusObjectPath(QStringLiteral("/"));
-    ComPtr<IUnknown> identity;
-    if (FAILED(object->QueryInterface(IID_IUnknown, identity.PutVoid())))
+    ComPtr<IUnknown> identity = IdentityOf(object);
+    if (!identity)
         return QDBusObjectPath(QStringLiteral("/"));
     Bus();
-    QString path;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        auto it = byIdentity.find(identity.Get());
-        if (it != byIdentity.end()) {
-            ++byPath[it->second].holders[holder];
-            path = it->second;
-        }
-    }
-    if (path.isEmpty()) {
-        std::vector<ComInterfacePtr> interfaces = DescribedInterfaces(identity.Get()); // calls the object
-        std::lock_guard<std::mutex> guard(lock);
-        auto it = byIdentity.find(identity.Get());
-        if (it != byIdentity.end()) {
-            path = it->second;
-        } else {
-            path = QLatin1String(kObjectRoot) + QStringLiteral("/Object/") + QString::number(nextObject++);
-            Exported& e = byPath[path];
-            e.view.path = path;
-            e.view.identity = identity;
-            e.view.interfaces = std::move(interfaces);
-            byIdentity[identity.Get()] = path;
-        }
-        ++byPath[path].holders[holder];
-    }
+    QString path = Table().Hold(identity.Get(), holder);
+    if (path.isEmpty())
+        path = Table().Add(identity, DescribedInterfaces(identity.Get()), holder); // calls the object
     WatchHolder(holder);
     return QDBusObjectPath(path);
+}
+
+bool LastingRoom() { return Table().LastingRoom(); }
+
+QString ExportLasting(IUnknown* object, const QString& creator)
+{
+    ComPtr<IUnknown> identity = IdentityOf(object);
+    if (!identity)
+        return QString();
+    Bus();
+    QString path = Table().AddLasting(identity, DescribedInterfaces(identity.Get()), creator, Now());
+    if (!path.isEmpty())
+        WatchHolder(creator);
+    return path;
 }
 
 void PublishClassObject(REFCLSID clsid, IUnknown* classObject)
 {
     Bus();
-    QString path = ClassObjectPath(clsid);
-    std::lock_guard<std::mutex> guard(lock);
-    Exported& e = byPath[path];
-    e.view.path = path;
-    e.view.identity = classObject;
-    e.view.classObject = true;
-    e.view.clsid = clsid;
+    Table().Publish(clsid, ClassObjectPath(clsid), classObject);
 }
 
 void WithdrawClassObject(REFCLSID clsid)
 {
-    ComPtr<IUnknown> released;
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = byPath.find(ClassObjectPath(clsid));
-    if (it == byPath.end())
-        return;
-    released = it->second.view.identity;
-    byPath.erase(it);
+    ComPtr<IUnknown> released = Table().Withdraw(ClassObjectPath(clsid));
 }
 
-bool FindExported(const QString& path, ExportedView& view)
-{
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = byPath.find(path);
-    if (it == byPath.end())
-        return false;
-    view = it->second.view;
-    return true;
-}
+bool FindExported(const QString& path, ExportedView& view) { return Table().Find(path, view); }
 
 void AddExportedInterface(const QString& path, const ComInterfacePtr& iface)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = byPath.find(path);
-    if (it == byPath.end())
-        return;
-    for (const ComInterfacePtr& c : it->second.view.interfaces)
-        if (c->iid == iface->iid)
-            return;
-    it->second.view.interfaces.push_back(iface);
+    Table().AddInterface(path, iface);
 }
 
-bool ReleaseExported(const QString& path, const QString& holder, quint32 count)
+QString ReleaseExported(const QString& path, const QString& holder, quint32 count, bool& ownerOnly)
 {
-    ComPtr<IUnknown> released; // the last reference goes outside the lock
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = byPath.find(path);
-    if (it == byPath.end() || it->second.view.classObject)
-        return false;
-    Exported& e = it->second;
-    auto h = e.holders.find(holder);
-    if (h == e.holders.end() || h->second < count)
-        h = e.holders.find(QString());
-    if (h == e.holders.end() || h->second < count)
-        return false;
-    h->second -= count;
-    if (h->second == 0)
-        e.holders.erase(h);
-    if (e.holders.empty()) {
-        released = e.view.identity;
-        byIdentity.erase(released.Get());
-        byPath.erase(it);
-    }
-    return true;
+    QString owner;
+    ComPtr<IUnknown> released; // the last reference goes outside the table's lock
+    ExportTable::Release r = Table().Give(path, holder, count, owner, released);
+    ownerOnly = r == ExportTable::Release::NotOwner;
+    if (r == ExportTable::Release::NotOwner)
+        return QStringLiteral("the object belongs to the connection %1 that made it: only it can release "
+                              "it while it is on the bus")
+            .arg(owner);
+    if (r == ExportTable::Release::NotHeld)
+        return QStringLiteral("the caller holds the object fewer times");
+    return QString();
 }
 
 void CountServerLock(const QString& path, const QString& holder, bool locked)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = byPath.find(path);
-    if (it == byPath.end())
-        return;
-    int& n = it->second.locks[holder];
-    n += locked ? 1 : -1;
-    if (n <= 0)
-        it->second.locks.erase(holder);
-    if (locked)
+    if (Table().CountLock(path, holder, locked) && locked)
         QMetaObject::invokeMethod(Bus(), [peer = holder] { Bus()->Watch(peer); });
 }
 
-QStringList ExportedChildren(const QString& prefix)
-{
-    QString folder = prefix.endsWith(QLatin1Char('/')) ? prefix : prefix + QLatin1Char('/');
-    QStringList children;
-    std::lock_guard<std::mutex> guard(lock);
-    for (const auto& [path, e] : byPath) {
-        if (!path.startsWith(folder))
-            continue;
-        QString child = path.mid(folder.size()).section(QLatin1Char('/'), 0, 0);
-        if (!child.isEmpty() && !children.contains(child))
-            children << child;
-    }
-    return children;
-}
+QStringList ExportedChildren(const QString& prefix) { return Table().Children(prefix); }

@@ -1,9 +1,6 @@
 #pragma once
-// Internal: the objects this process hands out on the bus, and who holds them.
-//
-// Each object handed to a peer is kept (one COM reference) while that peer holds it: a peer's
-// hold is counted up each time the object is handed to it, counted down by the peer's Release,
-// and dropped as a whole when the peer leaves the bus.
+// Internal: the objects this process hands out on the bus, and who holds them (the rules are in
+// ExportTable.h).
 #include <QDBusObjectPath>
 #include <QString>
 
@@ -11,9 +8,16 @@
 #include "com/TypeCatalog.h"
 #include "com/Unknown.h"
 
-// The path of object (null gives "/") for holder, the peer it is handed to; "" keeps the object
-// until a Release from anyone.
+// How long an orphaned lasting object may stay unused, and how many lasting objects may exist.
+inline constexpr qint64 kLastingIdleMs = 120000;
+inline constexpr size_t kMaxLasting = 64;
+
+// The path of object (null gives "/") for holder, the peer it is handed to.
 QDBusObjectPath ExportObject(IUnknown* object, const QString& holder);
+// Whether another lasting object may be made.
+bool LastingRoom();
+// The path of object kept as a lasting object of creator; "" when there is no room for it.
+QString ExportLasting(IUnknown* object, const QString& creator);
 // Publishes a class object at its class path (held until it is withdrawn).
 void PublishClassObject(REFCLSID clsid, IUnknown* classObject);
 void WithdrawClassObject(REFCLSID clsid);
@@ -29,9 +33,9 @@ struct ExportedView {
 bool FindExported(const QString& path, ExportedView& view);
 // Adds a described interface the object answers (found by a peer's QueryInterface).
 void AddExportedInterface(const QString& path, const ComInterfacePtr& iface);
-// holder gives up count holds of the object; false when it held fewer (nothing changes then,
-// unless the object is kept for anyone: that hold goes).
-bool ReleaseExported(const QString& path, const QString& holder, quint32 count);
+// holder gives up count holds of the object; "" when done, else the reason it is refused
+// (nothing changes then). ownerOnly tells that another connection owns the object.
+QString ReleaseExported(const QString& path, const QString& holder, quint32 count, bool& ownerOnly);
 // A lock of the server (IClassFactory::LockServer) held for a peer, let go when it leaves.
 void CountServerLock(const QString& path, const QString& holder, bool lock);
 // The paths directly below prefix, for introspection.

@@ -25,6 +25,7 @@ const CodeText kCodes[] = {
     {E_INVALIDARG, "E_INVALIDARG", "Falscher Parameter"},
     {RPC_E_SERVER_DIED, "RPC_E_SERVER_DIED", "Der Server ist während des Aufrufs beendet worden"},
     {RPC_E_DISCONNECTED, "RPC_E_DISCONNECTED", "Das Objekt ist von seinen Clients getrennt worden"},
+    {RPC_E_TIMEOUT, "RPC_E_TIMEOUT", "Der Vorgang wurde nach Ablauf der Wartezeit abgebrochen"},
     {RPC_E_CHANGED_MODE, "RPC_E_CHANGED_MODE",
      "Der Threadmodus kann nach dem Festlegen nicht geändert werden"},
     {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "Die Klasse unterstützt keine Aggregation"},

@@ -32,8 +32,6 @@ protected:
     RemoteObject* owner_;
 };
 
-bool IsBusFailure(HRESULT hr) { return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED; }
-
 class DispatchProxy final : public ProxyPart<IDispatch> {
 public:
     using ProxyPart::ProxyPart;
@@ -111,7 +109,7 @@ public:
             return DISP_E_EXCEPTION;
         }
         VariantHolder value;
-        hr = FromBus(reply.arguments().value(0), VT_VARIANT, owner_->Peer(), *&value);
+        hr = FromBus(reply.arguments().value(0), VT_VARIANT, owner_->Peer(), BusSender::Callee, *&value);
         if (FAILED(hr))
             return hr;
         if (result) {
@@ -139,7 +137,7 @@ public:
         if (FAILED(hr))
             return hr;
         QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
-        return ImportObject(owner_->Peer(), path, riid, object);
+        return ImportObject(owner_->Peer(), path, riid, object, false);
     }
     STDMETHODIMP LockServer(BOOL lock) override
     {

@@ -21,7 +21,8 @@ struct RemoteTable {
     }
 };
 
-RemoteObject* RemoteObject::Obtain(const QString& peer, const QString& path, bool classObject)
+RemoteObject* RemoteObject::Obtain(const QString& peer, const QString& path, bool classObject,
+                                   bool clientObject)
 {
     std::lock_guard<std::mutex> guard(RemoteTable::Lock());
     RemoteObject*& o = RemoteTable::Map()[{peer, path}];
@@ -31,6 +32,8 @@ RemoteObject* RemoteObject::Obtain(const QString& peer, const QString& path, boo
         o = new RemoteObject(peer, path, classObject);
     if (!classObject)
         ++o->handedOver_;
+    if (clientObject)
+        o->bounded_ = true;
     return o;
 }
 
@@ -91,7 +94,7 @@ STDMETHODIMP RemoteObject::QueryInterface(REFIID riid, void** object)
         QDBusMessage reply;
         HRESULT hr = Call(call, reply);
         if (FAILED(hr))
-            return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_DIED ? hr : E_NOINTERFACE;
+            return IsBusFailure(hr) ? hr : E_NOINTERFACE;
         proxy = riid == IID_IDispatch ? NewDispatchProxy(this) : NewTypedProxy(this, riid);
         if (!proxy.pointer) {
             TW_TRACE(com, "%s answers %s, but no type library describes it for a proxy", qPrintable(path_),
@@ -115,13 +118,13 @@ QDBusMessage RemoteObject::NewCall(const QString& interface, const QString& memb
 
 HRESULT RemoteObject::Call(const QDBusMessage& call, QDBusMessage& reply) const
 {
-    reply = CallAndServe(call);
+    reply = CallAndServe(call, bounded_ ? kCallbackBoundMs : kNoBound);
     return ReplyResult(reply);
 }
 
-HRESULT ImportObject(const QString& peer, const QString& path, REFIID iid, void** out)
+HRESULT ImportObject(const QString& peer, const QString& path, REFIID iid, void** out, bool clientObject)
 {
-    RemoteObject* o = RemoteObject::Obtain(peer, path, false);
+    RemoteObject* o = RemoteObject::Obtain(peer, path, false, clientObject);
     HRESULT hr = o->QueryInterface(iid, out);
     o->Release();
     return hr;

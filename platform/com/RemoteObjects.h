@@ -13,8 +13,9 @@
 
 #include "com/Unknown.h"
 
-// A proxy for the object at path of peer (a unique bus name), handed over once more.
-HRESULT ImportObject(const QString& peer, const QString& path, REFIID iid, void** out);
+// A proxy for the object at path of peer (a unique bus name), handed over once more. A client's
+// object (handed over in a call the peer made) is called back with a bound (kCallbackBoundMs).
+HRESULT ImportObject(const QString& peer, const QString& path, REFIID iid, void** out, bool clientObject);
 // A proxy for the class object a server published.
 HRESULT ImportClassObject(const QString& peer, REFCLSID clsid, REFIID iid, void** out);
 
@@ -29,7 +30,8 @@ class RemoteObject final : public IUnknown {
 public:
     // The proxy for (peer, path) with one more reference; counted as handed over once more
     // unless it is a class object.
-    static RemoteObject* Obtain(const QString& peer, const QString& path, bool classObject);
+    static RemoteObject* Obtain(const QString& peer, const QString& path, bool classObject,
+                                bool clientObject = false);
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
@@ -38,7 +40,8 @@ public:
     const QString& Peer() const { return peer_; }
     const QString& Path() const { return path_; }
     QDBusMessage NewCall(const QString& interface, const QString& member) const;
-    // Sends the call and waits: the HRESULT of the reply (with the error object set on failure).
+    // Sends the call and waits (with the bound for a client's object): the HRESULT of the reply
+    // (with the error object set on failure).
     HRESULT Call(const QDBusMessage& call, QDBusMessage& reply) const;
 
 private:
@@ -50,6 +53,7 @@ private:
 
     const QString peer_, path_;
     const bool classObject_;
+    std::atomic<bool> bounded_{false};
     std::atomic<ULONG> refs_{1};
     quint32 handedOver_ = 0;                    // under the table's lock
     std::map<GUID, InterfaceProxy> interfaces_; // under the table's lock

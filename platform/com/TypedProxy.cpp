@@ -226,7 +226,7 @@ HRESULT CallMember(TypedProxy* self, const TlFunc& f, SysVReceived& args)
         return DISP_E_TYPEMISMATCH;
     std::vector<VARIANT> values(outs.size());
     for (size_t i = 0; i < outs.size(); ++i) {
-        hr = FromBus(got[qsizetype(i)], outs[i].first->vt, owner->Peer(), values[i]);
+        hr = FromBus(got[qsizetype(i)], outs[i].first->vt, owner->Peer(), BusSender::Callee, values[i]);
         if (FAILED(hr)) {
             for (VARIANT& v : values)
                 VariantClear(&v);

@@ -1,15 +1,24 @@
 // The objects of a server reached with plain D-Bus tools (busctl, gdbus) and raw messages:
 // typed members and properties, errors as D-Bus errors, malformed calls answered with errors.
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <csignal>
 
 #include "RemoteFixture.h"
 #include "com/BusValues.h"
+#include "com/ExportedObjects.h"
 #include "support/Files.h"
 #include "support/WaitUntil.h"
 
 namespace {
+
+bool Zombie(uint pid)
+{
+    return ReadFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos;
+}
 
 const char kCalc[] = "org.tonwick.COM.RemoteTestLib.IRemoteCalc";
 const char kClassPath[] = "/org/tonwick/COM/Class/C6B1E2F438C3D4A57B2E95D7C1A3F9E01";
@@ -113,6 +122,14 @@ TEST_F(RemoteBus, FailuresAndMalformedCallsGetErrors)
          "the object has no interface org.tonwick.COM.RemoteTestLib.INothing"},
         {"read-only property", {"set-property", kCalc, "Living", "i", "3"}, "no writable property Living"},
         {"wrong property type", {"set-property", kCalc, "Name", "i", "3"}, "expected an argument of type s"},
+        {"an object where the member takes none",
+         {"call", "org.tonwick.COM.Object", "Invoke", "iqav", "1", "1", "2", "o", "/org/tonwick/COM/Object/1",
+          "n", "2"},
+         "argument 1 of Add is an object; the member takes none there (DISP_E_TYPEMISMATCH"},
+        {"an object and one argument too many",
+         {"call", "org.tonwick.COM.Object", "Invoke", "iqav", "11", "1", "2", "o",
+          "/org/tonwick/COM/Object/1", "i", "1"},
+         "NameOf takes 1 arguments, not 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +159,108 @@ TEST_F(RemoteBus, FailuresAndMalformedCallsGetErrors)
     LONG sum = 0;
     EXPECT_EQ(calc_->Add(1, 2, &sum), S_OK);
     EXPECT_EQ(sum, 3);
+}
+
+TEST_F(RemoteBus, AHugeMessageLeavesTheServerServing)
+{
+    const QString path = QString::fromStdString(path_);
+    {
+        // Beyond what the bus library holds unread at once (63 MiB): refused by the bound on texts.
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "huge");
+        QDBusMessage huge =
+            QDBusMessage::createMethodCall(BusName(), path, "org.freedesktop.DBus.Properties", "Set");
+        huge << QString::fromLatin1(kCalc) << QStringLiteral("Name")
+             << QVariant::fromValue(QDBusVariant(QString(64 * 1024 * 1024, QLatin1Char('x'))));
+        QDBusMessage reply = bus.call(huge, QDBus::Block, Patience);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs")
+            << reply.errorMessage().toStdString();
+
+        // It answers,
+        QDBusMessage add = QDBusMessage::createMethodCall(BusName(), path, kCalc, "Add");
+        add << 40 << QVariant::fromValue(short(2));
+        reply = QDBusConnection::sessionBus().call(add, QDBus::Block, Patience);
+        EXPECT_EQ(reply.arguments().value(0).toInt(), 42) << reply.errorMessage().toStdString();
+        QDBusMessage child = QDBusMessage::createMethodCall(BusName(), path, kCalc, "MakeChild");
+        child << QStringLiteral("Kind");
+        reply = bus.call(child, QDBus::Block, Patience);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    // notices a client leave,
+    QDBusConnection::disconnectFromBus("huge");
+    QDBusMessage living =
+        QDBusMessage::createMethodCall(BusName(), path, "org.freedesktop.DBus.Properties", "Get");
+    living << QString::fromLatin1(kCalc) << QStringLiteral("Living");
+    EXPECT_TRUE(WaitUntil([&] {
+        QDBusMessage r = QDBusConnection::sessionBus().call(living, QDBus::Block, Patience);
+        return r.arguments().value(0).value<QDBusVariant>().variant().toInt() == 2;
+    })) << "the child of the client that left stays";
+
+    // and ends with its last object.
+    uint server = QDBusConnection::sessionBus().interface()->servicePid(BusName()).value();
+    std::string output;
+    EXPECT_EQ(Busctl({"call", "org.tonwick.COM.Object", "Release", "u", "1"}, output), 0) << output;
+    lasting_ = false;
+    calc_ = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return kill(pid_t(server), 0) != 0 || Zombie(server); }))
+        << "the server did not end";
+}
+
+TEST_F(RemoteBus, ALastingObjectBelongsToItsCreatorUntilItLeaves)
+{
+    auto create = [&](QDBusConnection bus) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            BusName(), kClassPath, "org.tonwick.COM.ClassObject", "CreateLastingInstance");
+        call << QString();
+        return bus.call(call, QDBus::Block, Patience);
+    };
+    auto release = [&](QDBusConnection bus, const QString& path) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(BusName(), path, "org.tonwick.COM.Object", "Release");
+        call << 1u;
+        return bus.call(call, QDBus::Block, Patience);
+    };
+    QString path;
+    {
+        QDBusMessage made = create(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "maker"));
+        ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+        path = made.arguments().value(0).value<QDBusObjectPath>().path();
+    }
+
+    // Another connection may use it, but not release it.
+    std::string output;
+    EXPECT_EQ(
+        Run({"busctl", "--user", "call", Name(), path.toStdString(), kCalc, "Add", "in", "1", "2"}, output),
+        0)
+        << output;
+    EXPECT_EQ(output, "i 3\n");
+    QDBusMessage refused = release(QDBusConnection::sessionBus(), path);
+    EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_NE(refused.errorMessage().indexOf("belongs to the connection"), -1)
+        << refused.errorMessage().toStdString();
+    EXPECT_EQ(Living(calc_.Get()), 3);
+
+    // Once its creator has left, anyone may.
+    QDBusConnection::disconnectFromBus("maker");
+    const std::vector<std::string> releasing{
+        "busctl",  "--user", "call", Name(), path.toStdString(), "org.tonwick.COM.Object",
+        "Release", "u",      "1"};
+    EXPECT_TRUE(WaitUntil([&] { return Run(releasing, output) == 0; })) << output;
+    EXPECT_EQ(Living(calc_.Get()), 2);
+
+    // There is a bound on lasting objects (this one's tool made one in SetUp).
+    QStringList paths;
+    for (size_t i = 1; i < kMaxLasting; ++i) {
+        QDBusMessage r = create(QDBusConnection::sessionBus());
+        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << i << r.errorMessage().toStdString();
+        paths << r.arguments().value(0).value<QDBusObjectPath>().path();
+    }
+    refused = create(QDBusConnection::sessionBus());
+    EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+    EXPECT_NE(refused.errorMessage().indexOf("lasting objects already"), -1)
+        << refused.errorMessage().toStdString();
+    for (const QString& p : paths)
+        EXPECT_EQ(release(QDBusConnection::sessionBus(), p).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Living(calc_.Get()), 2);
 }
 
 } // namespace

@@ -145,6 +145,35 @@ TEST_F(Remote, TextsTheBusCannotCarryAreRefused)
     SysFreeString(got);
 }
 
+TEST_F(Remote, OutParametersAreEmptiedWhenACallFails)
+{
+    ComPtr<IRemoteCalc> calc = Create();
+    ASSERT_TRUE(calc);
+    // Sentinels a failed call must not leave behind (never freed: they are no BSTRs).
+    BSTR const sentinel = reinterpret_cast<BSTR>(uintptr_t(0x5e4711));
+    const std::u16string withNull(u"vor\0nach", 8);
+
+    BSTR head = sentinel; // refused before it is sent
+    LONG rest = 4711;
+    EXPECT_EQ(calc->Split(Bstr(withNull), &head, &rest), E_INVALIDARG);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(rest, 0);
+
+    BSTR answer = sentinel; // failed by the server
+    EXPECT_EQ(calc->Ask(nullptr, Bstr(u"Frage"), &answer), E_NOINTERFACE);
+    EXPECT_EQ(answer, nullptr);
+
+    VARIANT echoed; // refused before it is sent
+    echoed.vt = VT_I4;
+    echoed.lVal = 4711;
+    VARIANT text;
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocStringLen(withNull.data(), UINT(withNull.size()));
+    VariantHolder in = VariantHolder::Attach(text);
+    EXPECT_EQ(calc->Echo(in.Get(), &echoed), E_INVALIDARG);
+    EXPECT_EQ(echoed.vt, VT_EMPTY);
+}
+
 TEST_F(Remote, LateBoundCallsReachTheMembers)
 {
     ComPtr<IRemoteCalc> calc = Create();

@@ -2,10 +2,16 @@
 // never publishes its class, a server that goes while it is being called.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVirtualObject>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 
 #include "RemoteFixture.h"
+#include "com/BusErrors.h"
+#include "com/ComBus.h"
 #include "com/DispatchObject.h"
 #include "support/Files.h"
 #include "support/WaitUntil.h"
@@ -112,6 +118,76 @@ TEST_F(Remote, AServerThatGoesMidCallGivesAnError)
     EXPECT_EQ(answer, nullptr);
     LONG sum = 0;
     EXPECT_EQ(calc->Add(1, 2, &sum), RPC_E_DISCONNECTED);
+}
+
+// Takes every call and answers none, as a client busy elsewhere.
+class Silent final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        return message.type() == QDBusMessage::MethodCallMessage;
+    }
+    QString introspect(const QString&) const override { return QString(); }
+};
+
+// A connection of this process whose objects never answer.
+class SilentClient {
+public:
+    SilentClient() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "silent"))
+    {
+        EXPECT_TRUE(bus_.registerVirtualObject("/org/tonwick/COM", &silent_, QDBusConnection::SubPath));
+    }
+    ~SilentClient()
+    {
+        bus_.unregisterObject("/org/tonwick/COM", QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus("silent");
+    }
+    QDBusConnection& Bus() { return bus_; }
+
+private:
+    Silent silent_;
+    QDBusConnection bus_;
+};
+
+TEST_F(Remote, AWaitWithABoundEndsWithATimeoutAndServesMeanwhile)
+{
+    SilentClient client;
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        client.Bus().baseService(), "/org/tonwick/COM/Object/1", "org.tonwick.COM.Object", "QueryInterface");
+    call << QStringLiteral("{00020400-0000-0000-C000-000000000046}");
+    QDBusMessage reply = CallAndServe(call, 300);
+    EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.Timeout");
+    EXPECT_EQ(ReplyResult(reply), RPC_E_TIMEOUT);
+    EXPECT_TRUE(served);
+}
+
+TEST_F(Remote, ACallBackIntoAClientThatDoesNotAnswerEndsAfterTheBound)
+{
+    ComPtr<IRemoteCalc> calc = Create();
+    ASSERT_TRUE(calc);
+    SilentClient client;
+    QDBusMessage made = client.Bus().call(
+        QDBusMessage::createMethodCall(BusName(), "/org/tonwick/COM/Class/C6B1E2F438C3D4A57B2E95D7C1A3F9E01",
+                                       "org.tonwick.COM.ClassObject", "CreateInstance")
+        << QString());
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    const QString object = made.arguments().value(0).value<QDBusObjectPath>().path();
+
+    // NameOf asks the client's object for its name: the client never answers.
+    QDBusMessage nameOf = QDBusMessage::createMethodCall(
+        BusName(), object, "org.tonwick.COM.RemoteTestLib.IRemoteCalc", "NameOf");
+    nameOf << QVariant::fromValue(QDBusObjectPath("/org/tonwick/COM/Object/1"));
+    QDBusPendingCall pending = client.Bus().asyncCall(nameOf, kCallbackBoundMs + Patience);
+    LONG sum = 0;
+    EXPECT_EQ(calc->Add(1, 2, &sum), S_OK) << "not served meanwhile";
+    EXPECT_EQ(sum, 3);
+    ASSERT_TRUE(PumpUntil([&] { return pending.isFinished(); }, kCallbackBoundMs + Patience));
+    EXPECT_EQ(pending.error().name(), "org.tonwick.COM.Error.RPC_E_TIMEOUT")
+        << pending.error().message().toStdString();
+    EXPECT_EQ(calc->Add(2, 3, &sum), S_OK);
+    EXPECT_EQ(sum, 5);
 }
 
 } // namespace

@@ -354,6 +354,12 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
         SCOPED_TRACE(m.name);
         EXPECT_NE(Busctl(m.arguments).exitCode, 0);
     }
+    // An object where the member takes a text is refused as it is, without asking busctl for it.
+    Result withObject = Busctl({"call", name, object, "org.tonwick.COM.Object", "Invoke", "iqav", "3", "4",
+                                "1", "o", "/org/tonwick/COM/Object/1"});
+    EXPECT_NE(withObject.exitCode, 0);
+    EXPECT_NE(withObject.output.find("argument 1 of Text2 is an object"), std::string::npos)
+        << withObject.output;
     // A text beyond the bus's bound, sent as a raw message.
     QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(Session->BusAddress()), "huge");
@@ -362,7 +368,12 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
                                        "org.freedesktop.DBus.Properties", "Set");
     huge << QString(Interface) << QString("Text2")
          << QVariant::fromValue(QDBusVariant(QString(17 * 1024 * 1024, QLatin1Char('a'))));
-    const QDBusMessage reply = bus.call(huge, QDBus::Block, Patience);
+    QDBusMessage reply = bus.call(huge, QDBus::Block, Patience);
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    // One beyond what the bus library holds unread at once (63 MiB).
+    huge.setArguments({QString(Interface), QString("Text2"),
+                       QVariant::fromValue(QDBusVariant(QString(64 * 1024 * 1024, QLatin1Char('a'))))});
+    reply = bus.call(huge, QDBus::Block, Patience);
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     QDBusConnection::disconnectFromBus("huge");
 
