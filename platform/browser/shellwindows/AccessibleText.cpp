@@ -133,16 +133,15 @@ size_t EmbeddedObjects(const Node& node)
     return count;
 }
 
-// Whether the browser answered for the object as for one it has not filled in yet: fewer children
-// than its text embeds, or, below the document (an empty page is empty, and has no layout), a text
-// without a single character or no layout.
+// Whether the browser answered for the object as for one it has not filled in yet: a text without
+// a single character, fewer children than its text embeds, or, below the document (which has
+// none), no layout.
 bool Unfilled(const Node& node, size_t index)
 {
     if (!node.hasText)
         return false;
-    if (node.children.size() < EmbeddedObjects(node))
-        return true;
-    return index != 0 && (node.text.empty() || !node.hasDisplay);
+    return node.text.empty() || node.children.size() < EmbeddedObjects(node) ||
+           (index != 0 && !node.hasDisplay);
 }
 
 // A text under construction: a line break between blocks is written only when text follows it.

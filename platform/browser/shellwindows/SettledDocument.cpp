@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto SettleLimit = std::chrono::seconds(5);
 // The pause before asking again for what the browser had not filled in.
 constexpr auto QuietTime = std::chrono::milliseconds(100);
+// An empty page is taken for one after this long.
+constexpr auto EmptyPagePatience = std::chrono::seconds(1);
 constexpr auto LoadingPoll = std::chrono::milliseconds(50);
 constexpr int CallTimeoutMs = 5000;
 
@@ -79,15 +81,17 @@ bool SettledText(AtspiAccessible* document, std::string& text)
     const auto deadline = start + SettleLimit;
     WaitUntilLoaded(document, deadline);
     // A reading in which the browser has filled in every object is the page; otherwise it is asked
-    // again a little later, until it has, or until two readings agree on some text (a page may have
-    // objects without text of their own, such as an empty table cell).
+    // again a little later, until it has, or until two readings agree (a page may have objects
+    // without text of their own, such as an empty table cell); on no text at all only after a while,
+    // as that is how the browser answers for a whole page it has not filled in.
     TextReading reading = ReadAccessibleText(document);
     int readings = 1;
     while (reading.read && reading.unfilled && Clock::now() < deadline) {
         std::this_thread::sleep_for(QuietTime);
         TextReading again = ReadAccessibleText(document);
         ++readings;
-        const bool agreed = again == reading && !again.text.empty();
+        const bool agreed =
+            again == reading && (!again.text.empty() || Clock::now() - start >= EmptyPagePatience);
         reading = std::move(again);
         if (agreed)
             break;
