@@ -278,7 +278,8 @@ uint32_t BrowserDesktop::WaitForWindow(const std::vector<std::string>& search, i
     return window;
 }
 
-uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& title, std::string& problem)
+uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& title, std::string& problem,
+                                     Wait wait)
 {
     const std::string profile = FFolder / "profile";
     if (FFirefox <= 0) {
@@ -298,7 +299,7 @@ uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& 
         problem = "no Firefox window titled \"" + title + "\" came";
         return 0;
     }
-    if (!WaitUntil([&] { return PageReady(title); }, 60000)) {
+    if (wait == Wait::Walked && !WaitUntil([&] { return PageReady(title); }, 60000)) {
         problem = "the page \"" + title + "\" did not come on the accessibility bus";
         return 0;
     }

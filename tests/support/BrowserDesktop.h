@@ -19,9 +19,20 @@ public:
     BrowserDesktop(const BrowserDesktop&) = delete;
     BrowserDesktop& operator=(const BrowserDesktop&) = delete;
 
-    // Opens a Firefox window on url and waits until it is shown and its page, titled `title`, is
-    // loaded and readable on the accessibility bus. Its X window, or 0 with the reason in problem.
-    uint32_t OpenBrowser(const std::string& url, const std::string& title, std::string& problem);
+    // How far OpenBrowser waits for a page.
+    enum class Wait {
+        // Its window is shown with the page's title, as a user sees it; nothing on the
+        // accessibility bus is asked for (a page that sets its title when it has loaded and been
+        // painted says so by its title).
+        Shown,
+        // And the page is loaded and readable on the accessibility bus, every object of its tree
+        // asked for once, which makes the browser fill the tree in.
+        Walked,
+    };
+    // Opens a Firefox window on url and waits for its page, titled `title`, as far as `wait` says.
+    // Its X window, or 0 with the reason in problem.
+    uint32_t OpenBrowser(const std::string& url, const std::string& title, std::string& problem,
+                         Wait wait = Wait::Walked);
     // Opens a window of another program (xmessage) titled `title`; its X window, or 0.
     uint32_t OpenOtherWindow(const std::string& title);
     // Makes the window the active one (focused, without a window manager); false when it did not

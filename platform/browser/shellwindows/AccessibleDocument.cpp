@@ -1,4 +1,4 @@
-#include "browser/shellwindows/AccessibleText.h"
+#include "browser/shellwindows/SettledDocument.h"
 #include "browser/shellwindows/ShellWindowsObjects.h"
 
 #include "com/BStr.h"
@@ -8,7 +8,7 @@ STDMETHODIMP AccessibleDocument::get_frames(IHTMLFramesCollection2** frames)
 {
     if (!frames)
         return E_POINTER;
-    *frames = new AccessibleFrames(NestedDocuments(Document.Get()));
+    *frames = new AccessibleFrames(SettledNestedDocuments(Document.Get()));
     return S_OK;
 }
 
@@ -26,7 +26,7 @@ STDMETHODIMP AccessibleElement::get_outerText(BSTR* text)
         return E_POINTER;
     *text = nullptr;
     std::string utf8;
-    if (!AccessibleText(Element.Get(), utf8))
+    if (!SettledText(Element.Get(), utf8))
         return E_FAIL;
     *text = StringToOleStr(utf8);
     return S_OK;

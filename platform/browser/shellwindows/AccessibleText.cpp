@@ -23,6 +23,7 @@ struct Node {
     bool hasText = false;
     std::string text;
     bool block = false;
+    bool hasDisplay = false;
     std::vector<size_t> children; // SIZE_MAX: an object met before
 };
 
@@ -93,8 +94,10 @@ void TakeDisplay(Node& node, DBusMessage* reply)
         if (!dbus_message_iter_next(&entry) || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING)
             continue;
         dbus_message_iter_get_basic(&entry, &value);
-        if (std::strcmp(key, "display") == 0)
+        if (std::strcmp(key, "display") == 0) {
+            node.hasDisplay = true;
             node.block = std::strncmp(value, "inline", 6) != 0;
+        }
     }
 }
 
@@ -120,6 +123,26 @@ std::vector<std::string> ChildPaths(DBusMessage* reply)
 }
 
 bool HasEmbeddedObject(const Node& node) { return node.text.find(ObjectReplacement) != std::string::npos; }
+
+size_t EmbeddedObjects(const Node& node)
+{
+    size_t count = 0;
+    for (size_t at = 0; (at = node.text.find(ObjectReplacement, at)) != std::string::npos;
+         at += ObjectReplacementLength)
+        ++count;
+    return count;
+}
+
+// Whether the browser answered for the object as for one it has not filled in yet: a text without
+// a single character, fewer children than its text embeds, or, below the document (which has
+// none), no layout.
+bool Unfilled(const Node& node, size_t index)
+{
+    if (!node.hasText)
+        return false;
+    return node.text.empty() || node.children.size() < EmbeddedObjects(node) ||
+           (index != 0 && !node.hasDisplay);
+}
 
 // A text under construction: a line break between blocks is written only when text follows it.
 struct Builder {
@@ -160,11 +183,12 @@ void Assemble(const std::vector<Node>& nodes, size_t index, Builder& out)
 
 } // namespace
 
-bool AccessibleText(AtspiAccessible* object, std::string& text)
+TextReading ReadAccessibleText(AtspiAccessible* object)
 {
+    TextReading reading;
     AtspiApplication* application = object ? object->parent.app : nullptr;
     if (!application || !application->bus || !object->parent.path)
-        return false;
+        return reading;
     const Application app{application->bus, application->bus_name};
 
     // The tree is read a level at a time: the texts and layouts of a level, then the children of
@@ -215,13 +239,17 @@ bool AccessibleText(AtspiAccessible* object, std::string& text)
         level = std::move(next);
     }
     if (!nodes[0].hasText)
-        return false;
+        return reading;
+    for (size_t n = 0; n < nodes.size(); ++n)
+        reading.unfilled += Unfilled(nodes[n], n);
     Builder out;
     Assemble(nodes, 0, out);
-    TW_TRACE(shellwindows, "text of %s: %zu objects, %zu bytes", nodes[0].path.c_str(), nodes.size(),
-             out.text.size());
-    text = std::move(out.text);
-    return true;
+    TW_TRACE(shellwindows, "text of %s: %zu objects (%zu not filled in), %zu bytes", nodes[0].path.c_str(),
+             nodes.size(), reading.unfilled, out.text.size());
+    reading.read = true;
+    reading.objects = nodes.size();
+    reading.text = std::move(out.text);
+    return reading;
 }
 
 std::vector<AtspiRef> NestedDocuments(AtspiAccessible* document)

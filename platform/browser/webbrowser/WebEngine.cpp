@@ -1,8 +1,10 @@
 #include "browser/webbrowser/WebEngine.h"
 
 #include "base/Trace.h"
+#include "browser/webbrowser/EngineSandbox.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QThread>
@@ -23,16 +25,24 @@ void EngineLogFilter(QLoggingCategory* category)
 }
 
 // The engine's switches, before it starts: the pages are never shown, so nothing is drawn on a
-// GPU; Chromium's sandbox cannot be set up for a process running as root.
+// GPU; the renderers' sandbox is switched off only where the machine cannot set it up.
 void PrepareEngineSwitches()
 {
+    QByteArrayList add{"--disable-gpu"};
+    const SandboxChoice sandbox = ChooseSandbox(ProbeSandbox());
+    if (sandbox.on) {
+        TW_TRACE(browser, "the web engine's renderers run in their sandbox");
+    } else {
+        TW_TRACE(browser, "the web engine's renderers run without their sandbox: %s", sandbox.reason);
+        add << "--no-sandbox";
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* flag : {"--no-sandbox", "--disable-gpu"}) {
+    for (const QByteArray& flag : add) {
         if (!flags.split(' ').contains(flag))
-            flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
+            flags += (flags.isEmpty() ? "" : " ") + flag;
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     PreviousFilter = QLoggingCategory::installFilter(EngineLogFilter);
 }
 
