@@ -243,88 +243,119 @@ HRESULT ParseIid(const QString& text, GUID& iid)
     return TryStringToGUID(text.toStdString(), iid) ? S_OK : E_INVALIDARG;
 }
 
-QDBusMessage AnswerObject(const QDBusMessage& call, const ExportedView& object)
+QDBusMessage ObjectQueryInterface(const QDBusMessage& call, const ExportedView& object)
+{
+    const QString text = call.arguments()[0].toString();
+    GUID iid;
+    if (FAILED(ParseIid(text, iid)))
+        return Refuse(call, QDBusError::InvalidArgs, QStringLiteral("not an interface id: ") + text);
+    ComPtr<IUnknown> i;
+    HRESULT hr = object.identity->QueryInterface(iid, i.PutVoid());
+    if (FAILED(hr))
+        return ComErrorReply(call, hr, QString(), QString());
+    if (ComInterfacePtr c = FindComInterface(iid))
+        AddExportedInterface(object.path, c);
+    return call.createReply();
+}
+
+QDBusMessage ObjectRelease(const QDBusMessage& call, const ExportedView& object)
+{
+    bool ownerOnly = false;
+    QString refused = ReleaseExported(object.path, call.service(), call.arguments()[0].toUInt(), ownerOnly);
+    if (!refused.isEmpty())
+        return Refuse(call, ownerOnly ? QDBusError::AccessDenied : QDBusError::InvalidArgs, refused);
+    return call.createReply();
+}
+
+QDBusMessage ObjectGetIDsOfNames(const QDBusMessage& call, const ExportedView& object)
+{
+    ComPtr<IDispatch> disp;
+    if (FAILED(object.identity.As(disp)))
+        return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+    QStringList names = call.arguments()[0].toStringList();
+    std::vector<std::u16string> texts;
+    std::vector<LPOLESTR> pointers;
+    for (const QString& n : names)
+        texts.push_back(n.toStdU16String());
+    for (std::u16string& t : texts)
+        pointers.push_back(t.data());
+    std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+    HRESULT hr = disp->GetIDsOfNames(IID_NULL, pointers.data(), UINT(names.size()), 0, ids.data());
+    if (FAILED(hr))
+        return ComErrorReply(call, hr, QString(), QString());
+    QList<int> out(ids.begin(), ids.end());
+    return call.createReply(QVariant::fromValue(out));
+}
+
+// The variants of an "av" argument, in call order.
+QList<QVariant> VariantItems(const QVariant& arrayArgument)
+{
+    const QDBusArgument list = arrayArgument.value<QDBusArgument>();
+    QList<QVariant> items;
+    list.beginArray();
+    while (!list.atEnd()) {
+        QDBusVariant v;
+        list >> v;
+        items << QVariant::fromValue(v);
+    }
+    list.endArray();
+    return items;
+}
+
+QDBusMessage ObjectInvoke(const QDBusMessage& call, const ExportedView& object)
 {
     const QList<QVariant> a = call.arguments();
-    const QString member = call.member(), sig = call.signature();
     const QString peer = call.service();
-    if (member == QLatin1String("QueryInterface") && sig == QLatin1String("s")) {
-        GUID iid;
-        if (FAILED(ParseIid(a[0].toString(), iid)))
-            return Refuse(call, QDBusError::InvalidArgs,
-                          QStringLiteral("not an interface id: ") + a[0].toString());
-        ComPtr<IUnknown> i;
-        HRESULT hr = object.identity->QueryInterface(iid, i.PutVoid());
+    ComPtr<IDispatch> disp;
+    if (FAILED(object.identity.As(disp)))
+        return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
+    const QList<QVariant> items = VariantItems(a[2]);
+    WORD flags = WORD(a[1].toUInt());
+    QString refused = ObjectsNotTaken(object, a[0].toInt(), flags, items);
+    if (!refused.isEmpty())
+        return ComErrorReply(call, DISP_E_TYPEMISMATCH, QStringLiteral("D-Bus"), refused);
+    std::vector<VariantHolder> values(items.size());
+    std::vector<VARIANT> args(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        HRESULT hr = FromBus(items[i], VT_VARIANT, peer, BusSender::Caller, *&values[size_t(i)]);
         if (FAILED(hr))
-            return ComErrorReply(call, hr, QString(), QString());
-        if (ComInterfacePtr c = FindComInterface(iid))
-            AddExportedInterface(object.path, c);
-        return call.createReply();
+            return ArgumentFault(call, hr);
+        args[args.size() - 1 - size_t(i)] = values[size_t(i)].Get();
     }
-    if (member == QLatin1String("Release") && sig == QLatin1String("u")) {
-        bool ownerOnly = false;
-        QString refused = ReleaseExported(object.path, peer, a[0].toUInt(), ownerOnly);
-        if (!refused.isEmpty())
-            return Refuse(call, ownerOnly ? QDBusError::AccessDenied : QDBusError::InvalidArgs, refused);
-        return call.createReply();
-    }
-    if (member == QLatin1String("GetIDsOfNames") && sig == QLatin1String("as")) {
-        ComPtr<IDispatch> disp;
-        if (FAILED(object.identity.As(disp)))
-            return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
-        QStringList names = a[0].toStringList();
-        std::vector<std::u16string> texts;
-        std::vector<LPOLESTR> pointers;
-        for (const QString& n : names)
-            texts.push_back(n.toStdU16String());
-        for (std::u16string& t : texts)
-            pointers.push_back(t.data());
-        std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
-        HRESULT hr = disp->GetIDsOfNames(IID_NULL, pointers.data(), UINT(names.size()), 0, ids.data());
-        if (FAILED(hr))
-            return ComErrorReply(call, hr, QString(), QString());
-        QList<int> out(ids.begin(), ids.end());
-        return call.createReply(QVariant::fromValue(out));
-    }
-    if (member == QLatin1String("Invoke") && sig == QLatin1String("iqav")) {
-        ComPtr<IDispatch> disp;
-        if (FAILED(object.identity.As(disp)))
-            return ComErrorReply(call, E_NOINTERFACE, QString(), QString());
-        const QDBusArgument list = a[2].value<QDBusArgument>();
-        QList<QVariant> items;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant v;
-            list >> v;
-            items << QVariant::fromValue(v);
-        }
-        list.endArray();
-        WORD flags = WORD(a[1].toUInt());
-        QString refused = ObjectsNotTaken(object, a[0].toInt(), flags, items);
-        if (!refused.isEmpty())
-            return ComErrorReply(call, DISP_E_TYPEMISMATCH, QStringLiteral("D-Bus"), refused);
-        std::vector<VariantHolder> values(items.size());
-        std::vector<VARIANT> args(items.size());
-        for (int i = 0; i < items.size(); ++i) {
-            HRESULT hr = FromBus(items[i], VT_VARIANT, peer, BusSender::Caller, *&values[size_t(i)]);
-            if (FAILED(hr))
-                return ArgumentFault(call, hr);
-            args[args.size() - 1 - size_t(i)] = values[size_t(i)].Get();
-        }
-        DISPID put = DISPID_PROPERTYPUT;
-        bool isPut = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-        DISPPARAMS params{args.data(), isPut ? &put : nullptr, UINT(args.size()), isPut ? 1u : 0u};
-        VariantHolder result;
-        EXCEPINFO info{};
-        UINT argErr = 0;
-        HRESULT hr = disp->Invoke(a[0].toInt(), IID_NULL, 0, flags, &params, &result, &info, &argErr);
-        if (FAILED(hr))
-            return InvokeErrorReply(call, hr, info);
-        QVariant out;
-        if (FAILED(ToBus(result.Get(), VT_VARIANT, peer, out)))
-            return ComErrorReply(call, E_INVALIDARG, QStringLiteral("D-Bus"), BusValueFault());
-        return call.createReply(out);
-    }
+    DISPID put = DISPID_PROPERTYPUT;
+    bool isPut = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    DISPPARAMS params{args.data(), isPut ? &put : nullptr, UINT(args.size()), isPut ? 1u : 0u};
+    VariantHolder result;
+    EXCEPINFO info{};
+    UINT argErr = 0;
+    HRESULT hr = disp->Invoke(a[0].toInt(), IID_NULL, 0, flags, &params, &result, &info, &argErr);
+    if (FAILED(hr))
+        return InvokeErrorReply(call, hr, info);
+    QVariant out;
+    if (FAILED(ToBus(result.Get(), VT_VARIANT, peer, out)))
+        return ComErrorReply(call, E_INVALIDARG, QStringLiteral("D-Bus"), BusValueFault());
+    return call.createReply(out);
+}
+
+struct ObjectMember {
+    const char* name;
+    const char* signature;
+    QDBusMessage (*answer)(const QDBusMessage&, const ExportedView&);
+};
+
+const ObjectMember ObjectMembers[] = {
+    {"QueryInterface", "s", ObjectQueryInterface},
+    {"Release", "u", ObjectRelease},
+    {"GetIDsOfNames", "as", ObjectGetIDsOfNames},
+    {"Invoke", "iqav", ObjectInvoke},
+};
+
+QDBusMessage AnswerObject(const QDBusMessage& call, const ExportedView& object)
+{
+    const QString member = call.member(), sig = call.signature();
+    for (const ObjectMember& m : ObjectMembers)
+        if (member == QLatin1String(m.name) && sig == QLatin1String(m.signature))
+            return m.answer(call, object);
     return Refuse(call, QDBusError::UnknownMethod,
                   QStringLiteral("no method %1(%2) on %3").arg(member, sig, QLatin1String(kObjectInterface)));
 }
