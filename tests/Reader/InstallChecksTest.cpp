@@ -179,8 +179,9 @@ TEST_P(LoadedAfterClose, TheEndStoresNoPlace)
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
         registry.WriteInteger("noAgent", 0);
-        registry.WriteInteger("AgentLastPositionX", 200);
-        registry.WriteInteger("AgentLastPositionY", 150);
+        // No place stored: the character is placed by default, and nothing is stored afterwards.
+        registry.DeleteValue("AgentLastPositionX");
+        registry.DeleteValue("AgentLastPositionY");
     }
     TReaderForm& form = CreateMainForm();
     ModalAnswerer answerer("Ok", 50);
@@ -199,8 +200,8 @@ TEST_P(LoadedAfterClose, TheEndStoresNoPlace)
     EXPECT_EQ(ReaderForm, nullptr);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
-    EXPECT_EQ(registry.ReadInteger("AgentLastPositionX"), 200);
-    EXPECT_EQ(registry.ReadInteger("AgentLastPositionY"), 150);
+    EXPECT_FALSE(registry.ValueExists("AgentLastPositionX"));
+    EXPECT_FALSE(registry.ValueExists("AgentLastPositionY"));
     EXPECT_EQ(DebugLog().find("AgentLastPosition"), std::string::npos) << DebugLog();
 }
 
