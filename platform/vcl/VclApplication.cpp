@@ -8,7 +8,18 @@ namespace {
 // What Qt is given as its command line; QApplication keeps referring to it while it lives.
 int qtArgc = 1;
 char qtUnnamed[] = "tonwick";
-char* qtArgv[] = {qtUnnamed, nullptr};
+char qtPlatformOption[] = "-platform";
+char qtOffscreen[] = "offscreen";
+char* qtArgv[] = {qtUnnamed, nullptr, nullptr, nullptr};
+bool withoutDisplay = false;
+
+// Neither an X display nor a Wayland one is named, and no platform is chosen: Qt would find no
+// display to connect to.
+bool NoDisplayNamed()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
 
 char** QtArguments(int argc, char** argv)
 {
@@ -22,6 +33,15 @@ char** QtArguments(int argc, char** argv)
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : qtUnnamed;
     qtArgc = 1;
+    // Without a display the application starts on the platform that has none, so that a program
+    // can do its work before its first form (a server's registration); it shows no form there.
+    // The option goes to Qt alone: the programs this one starts keep the environment as it is.
+    withoutDisplay = NoDisplayNamed();
+    if (withoutDisplay) {
+        qtArgv[qtArgc++] = qtPlatformOption;
+        qtArgv[qtArgc++] = qtOffscreen;
+    }
+    qtArgv[qtArgc] = nullptr;
     return qtArgv;
 }
 } // namespace
@@ -29,6 +49,11 @@ char** QtArguments(int argc, char** argv)
 TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(qtArgc, QtArguments(argc, argv))
 {
     LoadFontAliases();
+}
+
+bool TVclApplication::WithoutDisplay()
+{
+    return withoutDisplay && qobject_cast<TVclApplication*>(instance());
 }
 
 bool TVclApplication::notify(QObject* receiver, QEvent* event)
