@@ -1,6 +1,7 @@
 #include "vcl/VclApplication.h"
 #include "vcl/FontAliases.h"
 #include "vcl/Forms.h"
+#include "vcl/QtMessages.h"
 
 #include "base/Trace.h"
 
@@ -23,6 +24,8 @@ bool NoDisplayNamed()
 
 char** QtArguments(int argc, char** argv)
 {
+    // From the first message on: the platform's own start writes some.
+    RouteQtMessages();
     // The web engine of a module loaded later shares the application's OpenGL contexts; that can
     // only be asked for before the application exists. Nothing of ours draws with OpenGL (the web
     // engine draws nothing on a GPU), so on X11 no OpenGL driver is loaded for that context.
