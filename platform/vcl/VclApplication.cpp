@@ -2,6 +2,7 @@
 #include "vcl/FontAliases.h"
 #include "vcl/Forms.h"
 #include "vcl/QtMessages.h"
+#include "vcl/QtTranslation.h"
 
 #include "base/Trace.h"
 
@@ -52,6 +53,7 @@ char** QtArguments(int argc, char** argv)
 TVclApplication::TVclApplication(int& argc, char** argv) : QApplication(qtArgc, QtArguments(argc, argv))
 {
     LoadFontAliases();
+    LoadQtGermanTranslation();
 }
 
 bool TVclApplication::WithoutDisplay()
