@@ -1,6 +1,7 @@
 #include "base/Trace.h"
 #include "vcl/AppEvnts.h"
 #include "vcl/Forms.h"
+#include "vcl/VclApplication.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 void (*InitProc)() = nullptr;
@@ -77,6 +79,15 @@ void TApplication::Initialize()
 void TApplication::AddTerminateProc(std::function<bool()> proc)
 {
     FTerminateProcs.push_back(std::move(proc));
+}
+
+void TApplication::RequireDisplay()
+{
+    if (!TVclApplication::WithoutDisplay())
+        return;
+    TW_WARN(vcl, "%s: no display to show the program's windows on (DISPLAY and WAYLAND_DISPLAY are not set)",
+            qPrintable(QCoreApplication::applicationName()));
+    std::exit(1);
 }
 
 void TApplication::ForgetForm(TForm* form)

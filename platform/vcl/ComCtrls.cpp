@@ -3,13 +3,40 @@
 #include "vcl/FileStreams.h"
 #include "vcl/RtfText.h"
 
-// Plain text as the control holds it: UTF-8 (a leading byte order mark dropped), bytes that are
-// not UTF-8 read as Windows-1252, every line break (CR LF, CR, LF) as CR LF.
-static AnsiString PlainTextOf(std::string_view bytes)
+// UTF-16 code units of the bytes after a byte order mark. A last byte without its partner is
+// no character: it becomes U+FFFD, as do surrogates without theirs (WideToAnsi).
+static std::u16string Utf16Units(std::string_view bytes, bool bigEndian)
 {
+    std::u16string units;
+    units.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]),
+                   second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    }
+    if (bytes.size() % 2 != 0)
+        units.push_back(u'\uFFFD');
+    return units;
+}
+
+// The characters of a plain text file: a byte order mark says the encoding (UTF-16 LE or BE,
+// UTF-8) and is dropped; without one the text is UTF-8, bytes that are not UTF-8 Windows-1252.
+static AnsiString DecodedText(std::string_view bytes)
+{
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return WideToAnsi(Utf16Units(bytes.substr(2), false));
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return WideToAnsi(Utf16Units(bytes.substr(2), true));
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    const AnsiString text = WideToAnsi(AnsiToWide(bytes));
+    return WideToAnsi(AnsiToWide(bytes));
+}
+
+// Plain text as the control holds it: the file's characters (DecodedText), every line break
+// (CR LF, CR, LF) as CR LF.
+static AnsiString PlainTextOf(std::string_view bytes)
+{
+    const AnsiString text = DecodedText(bytes);
     AnsiString result;
     result.reserve(text.size() + text.size() / 16);
     for (size_t i = 0; i < text.size(); ++i) {

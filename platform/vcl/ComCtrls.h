@@ -14,7 +14,8 @@ public:
 
     // Replaces the text by the file's. In rich-text mode a file in Rich Text Format is taken as
     // formatted text (its characters without the formatting codes); any other file, and every
-    // file in plain-text mode, as plain text: UTF-8, or Windows-1252 where it is not valid UTF-8.
+    // file in plain-text mode, as plain text: UTF-16 (LE or BE) or UTF-8 when a byte order mark
+    // says so, else UTF-8, or Windows-1252 where it is not valid UTF-8.
     // Raises EFOpenError (vcl/FileStreams.h) naming the file when it cannot be read; the text
     // is then left as it was.
     void LoadFromFile(const AnsiString& FileName);

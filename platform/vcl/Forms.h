@@ -102,10 +102,13 @@ public:
     void AddInitProc(std::function<void()> proc);
 
     // Constructs T with the application as owner, stores it in Reference, raises its OnCreate;
-    // the first form created this way becomes the main form.
+    // the first form created this way becomes the main form. Without a display
+    // (TVclApplication::WithoutDisplay) no form is made: the program ends with exit code 1,
+    // saying so on stderr.
     template <class T>
     void CreateForm(T*& Reference)
     {
+        RequireDisplay();
         T* form = new T(this);
         Reference = form;
         form->DoCreate();
@@ -146,6 +149,7 @@ public:
     void Idle();
 
 private:
+    void RequireDisplay();
     void ForgetForm(TForm* form);
     void EndLoops();
     friend class TForm;

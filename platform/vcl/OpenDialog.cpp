@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cctype>
@@ -57,6 +59,24 @@ AnsiString ExpandFolderVariables(const AnsiString& dir)
     return out;
 }
 
+namespace {
+
+// Qt sizes the dialog's columns for English sample texts, and keeps the sizes the user last left;
+// a heading of another language ("Größe", "Änderungsdatum") or a date is cut there. The columns
+// take the width of their headings and contents; the name column has the rest of the view.
+void FitColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>();
+    if (!view || view->header()->count() == 0)
+        return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+} // namespace
+
 AnsiString TOpenDialog::StartFolder() const
 {
     const AnsiString named = ExtractFilePath(FileName);
@@ -82,6 +102,7 @@ bool TOpenDialog::Execute()
     const AnsiString name = ExtractFileName(FileName);
     if (!name.empty())
         dialog.selectFile(QString::fromStdString(name));
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     FileName = dialog.selectedFiles().first().toStdString();

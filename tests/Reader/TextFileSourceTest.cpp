@@ -59,6 +59,17 @@ TEST_F(TextFileSourceTest, FilesAreReadAsTheirPlainCharacters)
          "e aus K\xf6ln \x96 5 \x80.",
          {"Grüße aus Köln – 5 €."}},
         {"an empty file says nothing", "", {}},
+        // What a Windows editor saves as "Unicode" and "Unicode big endian".
+        {"UTF-16 LE with its byte order mark",
+         std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0"
+                     "e\0 \0\xAC\x20",
+                     16),
+         {"Grüße €"}},
+        {"UTF-16 BE with its byte order mark",
+         std::string("\xFE\xFF\0G\0r\0\xFC\0\xDF\0"
+                     "e\0 \x20\xAC",
+                     16),
+         {"Grüße €"}},
     };
     TReaderForm& form = CreateMainForm();
     ModalAnswerer answerer("Ok", 50);

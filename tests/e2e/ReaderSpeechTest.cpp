@@ -1,9 +1,13 @@
 // The real reading program on a fresh emulated machine with speech capture, on a desktop with a
 // notification area: what it speaks, and that it ends by itself or when the user stops it.
 #include "E2eSupport.h"
+#include "support/Programs.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <sstream>
 #include <string>
@@ -34,6 +38,31 @@ TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
     EXPECT_EQ(Reader.exitCode(), 0);
     EXPECT_EQ(Spoken(),
               (std::vector<std::string>{"Guten Tag. ", "Das ist ein Test " + filler + " ", "Ende  "}));
+}
+
+// Qt's own messages are diagnostics: a run writes nothing to the terminal unless the debug
+// channel "qt" is switched on. Without XDG_RUNTIME_DIR, as in a session that has none, Qt always
+// has something to say.
+TEST_F(ReaderRun, QtsMessagesAreOnTheDebugChannel)
+{
+    for (const char* channels : {"", "qt"}) {
+        SCOPED_TRACE(std::string("TONWICK_DEBUG=") + channels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const Variable& v : Environment())
+            env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TONWICK_DEBUG", channels);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QString::fromStdString(BinDir() + "/reader"), {"-d", "Hallo"});
+        ASSERT_TRUE(run.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(run.exitCode(), 0);
+        const std::string errors = run.readAllStandardError().toStdString();
+        if (*channels)
+            EXPECT_NE(errors.find("tonwick qt: "), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "");
+    }
 }
 
 // "Beenden" in the icon's menu while a long text is read: the rest is not spoken and the

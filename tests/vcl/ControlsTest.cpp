@@ -1,7 +1,10 @@
-// The settings window's controls: which changes raise their events, and the open dialog's filter
-// and folder.
+// The settings window's controls: which changes raise their events, and the open dialog's filter,
+// folder, language and columns.
 #include "support/CaseName.h"
+#include "support/OnceShown.h"
+#include "support/ScratchFolder.h"
 #include "support/TestApplication.h"
+#include "support/Watchdog.h"
 
 #include "base/Environment.h"
 #include "base/Files.h"
@@ -10,7 +13,13 @@
 #include "vcl/OpenDialog.h"
 #include "vcl/SpeedButton.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +117,49 @@ TEST_P(FilterCases_, BecomeTheDialogsFilters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, FilterCases_, ::testing::ValuesIn(FilterCases), CaseName());
+
+// Qt's own dialog in the programs' language, its columns as wide as their headings need.
+TEST_F(ControlsTest, TheOpenDialogSpeaksGermanAndShowsItsColumnsWhole)
+{
+    Watchdog dog;
+    ScratchFolder folder;
+    // A user who never opened the dialog: Qt keeps the column widths last left in its settings.
+    setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+    TOpenDialog dialog;
+    dialog.setObjectName("SearchAgent");
+    dialog.setProperty("Title", "Figur suchen.");
+    dialog.setProperty("Filter", "MSAgent Files|*.acs");
+    dialog.SetInitialDir(folder.Path());
+    std::vector<std::string> texts, cut;
+    OnceShown shown(
+        [] { return FindShown<QFileDialog>("SearchAgent"); },
+        [&](QWidget* w) {
+            auto* shownDialog = static_cast<QFileDialog*>(w);
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                if (auto* label = shownDialog->findChild<QLabel*>(name))
+                    texts.push_back(label->text().toStdString());
+            if (auto* buttons = shownDialog->findChild<QDialogButtonBox*>("buttonBox"))
+                for (QPushButton* b :
+                     {buttons->button(QDialogButtonBox::Open), buttons->button(QDialogButtonBox::Cancel)})
+                    if (b)
+                        texts.push_back(b->text().toStdString());
+            if (auto* tree = shownDialog->findChild<QTreeView*>("treeView")) {
+                QHeaderView* header = tree->header();
+                for (int i = 0; i < header->count(); ++i) {
+                    const std::string heading =
+                        header->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+                    texts.push_back(heading);
+                    if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+                        cut.push_back(heading);
+                }
+            }
+            shownDialog->reject();
+        });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Suchen in:", "Datei&name:", "Dateien des Typs:", "&Öffnen",
+                                               "Abbrechen", "Name", "Größe", "Typ", "Änderungsdatum"}));
+    EXPECT_EQ(cut, std::vector<std::string>{}) << "columns narrower than their headings";
+}
 
 TEST(OpenDialogFolder, VariablesAreReplacedAndUnknownOnesStay)
 {

@@ -114,6 +114,19 @@ struct PlainCase {
     std::string text;
 };
 
+// The code units as bytes, little or big end first.
+std::string Utf16Bytes(std::u16string_view units, bool bigEndian)
+{
+    std::string bytes;
+    for (char16_t unit : units) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::string Utf16LeMark = "\xFF\xFE", Utf16BeMark = "\xFE\xFF";
+
 TEST_F(RichEditTest, PlainTextFiles)
 {
     const PlainCase cases[] = {
@@ -126,6 +139,18 @@ TEST_F(RichEditTest, PlainTextFiles)
         {"line ends as CR LF", "a\nb\r\nc\rd\n\n", "a\r\nb\r\nc\r\nd\r\n\r\n"},
         {"not rich text because of a blank", " {\\rtf1 x}", " {\\rtf1 x}"},
         {"empty", "", ""},
+        {"UTF-16 LE after its mark", Utf16LeMark + Utf16Bytes(u"Größe €\nZeile 😀", false),
+         "Größe €\r\nZeile 😀"},
+        {"UTF-16 BE after its mark", Utf16BeMark + Utf16Bytes(u"Größe €\nZeile 😀", true),
+         "Größe €\r\nZeile 😀"},
+        {"UTF-16 mark alone", Utf16LeMark, ""},
+        {"UTF-16 with a byte left over", Utf16LeMark + Utf16Bytes(u"ab", false) + "c", "ab\uFFFD"},
+        {"UTF-16 surrogate without its partner",
+         Utf16BeMark + Utf16Bytes(u"a\xD800"
+                                  u"b",
+                                  true),
+         "a\uFFFDb"},
+        {"no mark: zero bytes stay as they are", std::string("H\0i", 3), std::string("H\0i", 3)},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.name);
