@@ -12,6 +12,8 @@
 #include "base/Files.h"
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
+#include "com/ErrorInfo.h"
+#include "com/OleError.h"
 #include "com/VariantHolder.h"
 #include "settings/AgentSettings.h"
 #include "vcl/Screen.h"
@@ -44,6 +46,13 @@ void ApplyAgentVoice(TReaderForm& form)
         }
     } catch (...) {
     }
+}
+
+// Why a step of the load failed, on the line before the step's own text.
+void LogReason(const char* step, const AnsiString& reason)
+{
+    if (!reason.empty())
+        WriteDebugLog(step + (": " + reason));
 }
 
 void AddCommands(TReaderForm& form)
@@ -86,13 +95,21 @@ bool TReaderForm::LoadAgent()
 
     IAgentEx* server = nullptr;
     HRESULT result = E_FAIL;
+    AnsiString reason;
     try {
+        SetErrorInfo(0, nullptr);
         result = CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx,
                                   reinterpret_cast<void**>(&server));
+        if (FAILED(result))
+            reason = ComErrorMessage(result);
+    } catch (const std::exception& e) {
+        result = E_FAIL;
+        reason = e.what();
     } catch (...) {
         result = E_FAIL;
     }
     if (FAILED(result) || server == nullptr) {
+        LogReason("CoCreateInstance(AgentServer)", reason);
         WriteDebugLog("Error:CreateInstance of Agent");
         return false;
     }
@@ -105,11 +122,18 @@ bool TReaderForm::LoadAgent()
         key->bstrVal = BstrHolder(stored.Path).Detach();
     }
     try {
+        SetErrorInfo(0, nullptr);
         result = AgentServer->Load(loadKey.Get(), &CharacterID, &RequestID);
+        if (FAILED(result))
+            reason = ComErrorMessage(result);
+    } catch (const std::exception& e) {
+        result = E_FAIL;
+        reason = e.what();
     } catch (...) {
         result = E_FAIL;
     }
     if (FAILED(result)) {
+        LogReason("IAgentEx::Load", reason);
         WriteDebugLog("Error:Load of Agent");
         return false;
     }

@@ -10,6 +10,20 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 
+namespace {
+
+bool ConvertedTextIsEmpty(const AnsiString& textFile)
+{
+    TSearchRec found;
+    if (FindFirst(textFile, faAnyFile, found) != 0)
+        return false;
+    const bool empty = found.Size == 0;
+    FindClose(found);
+    return empty;
+}
+
+} // namespace
+
 void TReaderForm::ReadPdfDocument()
 {
     // Loaded by its file name alone: the library search decides which file it is.
@@ -25,7 +39,13 @@ void TReaderForm::ReadPdfDocument()
             const int32_t result = parsePdf(PdfFileName.c_str(), textFile.c_str());
             frmWarten->Hide();
             switch (result) {
-            case ppConverted: ReadTextFile(textFile); break;
+            case ppConverted:
+                // Every page ends with a form feed: an empty text means a document without pages,
+                // of which nothing is read and nothing said.
+                if (ConvertedTextIsEmpty(textFile))
+                    WriteDebugLog("ParsePDF: \"" + PdfFileName + "\" hat keine Seiten");
+                ReadTextFile(textFile);
+                break;
             case ppCannotOpen: ShowMessage("Can't open input pdf file !"); break;
             case ppFileNotFound: ShowMessage("Die Datei wurde nicht gefunden!"); break;
             case ppConversionFailed:

@@ -11,6 +11,9 @@
 #include "com/ClassesKeys.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+#include "registry/HiveFiles.h"
+#include "registry/Registry.h"
 
 namespace {
 
@@ -91,6 +94,12 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     }
     if ((context & CLSCTX_LOCAL_SERVER) && transport)
         hr = transport->GetClassObject(clsid, riid, object);
+    if (hr == REGDB_E_CLASSNOTREG) {
+        // The class may well be registered in a hive that cannot be read: that is the failure.
+        const AnsiString fault = HiveFileFault(HKEY_CLASSES_ROOT);
+        if (!fault.empty())
+            return SetErrorDescription(REGDB_E_READREGDB, AnsiString(), fault);
+    }
     return hr;
 }
 

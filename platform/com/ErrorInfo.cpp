@@ -99,3 +99,18 @@ HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out)
     *out = threadError.Detach();
     return S_OK;
 }
+
+HRESULT SetErrorDescription(HRESULT code, const AnsiString& source, const AnsiString& description,
+                            REFGUID iid)
+{
+    ComPtr<ICreateErrorInfo> create;
+    ComPtr<IErrorInfo> info;
+    if (FAILED(CreateErrorInfo(&create)) || FAILED(create.As(info)))
+        return code;
+    BstrHolder sourceText(source), descriptionText(description);
+    create->SetGUID(iid);
+    create->SetSource(sourceText.Get());
+    create->SetDescription(descriptionText.Get());
+    SetErrorInfo(0, info.Get());
+    return code;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // COM error objects: a failing method describes its failure in the thread's error object.
+#include "base/AnsiString.h"
 #include "com/Unknown.h"
 
 struct IErrorInfo : IUnknown {
@@ -48,3 +49,7 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 // Hands the thread's error object to the caller and clears it: S_OK, or S_FALSE and null when
 // there is none.
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
+
+// Describes a failure in a new error object made the calling thread's; returns code.
+HRESULT SetErrorDescription(HRESULT code, const AnsiString& source, const AnsiString& description,
+                            REFGUID iid = GUID_NULL);

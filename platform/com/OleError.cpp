@@ -1,5 +1,9 @@
 #include "com/OleError.h"
 
+#include "com/BstrHolder.h"
+#include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
+
 #include <cstdio>
 
 namespace {
@@ -111,6 +115,22 @@ AnsiString SysErrorMessage(HRESULT hr)
     if (const CodeText* c = Find(hr))
         return AnsiString(c->text) + " (" + c->name + ", " + Hex(hr) + ")";
     return "Fehler " + Hex(hr);
+}
+
+AnsiString ComErrorMessage(HRESULT hr)
+{
+    AnsiString message = SysErrorMessage(hr);
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) != S_OK || !info)
+        return message;
+    BstrHolder source, description;
+    info->GetSource(&source);
+    info->GetDescription(&description);
+    if (description.Length() == 0)
+        return message;
+    if (source.Length() > 0)
+        message += ": " + source.ToString();
+    return message + ": " + description.ToString();
 }
 
 HRESULT OleCheck(HRESULT hr)

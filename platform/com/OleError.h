@@ -23,5 +23,8 @@ public:
 
 // The system's message for a result code, e.g. "Klasse nicht registriert (REGDB_E_CLASSNOTREG, 0x80040154)".
 AnsiString SysErrorMessage(HRESULT hr);
+// SysErrorMessage(hr), followed by what the thread's error object says of the failure ("source:
+// description"), when there is one; the error object is taken.
+AnsiString ComErrorMessage(HRESULT hr);
 // Throws EOleSysError with SysErrorMessage when hr is a failure; returns hr otherwise.
 HRESULT OleCheck(HRESULT hr);

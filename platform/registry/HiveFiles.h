@@ -1,5 +1,5 @@
 #pragma once
-// Where the hives lie, for the installer and for tests.
+// Where the hives lie and whether they can be read, for the installer, the class lookup and tests.
 #include "base/AnsiString.h"
 #include "base/WinTypes.h"
 
@@ -9,3 +9,7 @@ AnsiString HiveFilePath(HKEY predefinedKey);
 // Creates the hive file when it does not exist yet. ERROR_BADDB when an existing file cannot be
 // parsed (it is left as it is), ERROR_ACCESS_DENIED when it cannot be written.
 LONG CreateHiveFile(HKEY predefinedKey);
+
+// Why the hive file of a predefined key cannot be read, naming the file (e.g. ".../classes.reg:
+// line 3: ..."); "" when it reads or does not exist.
+AnsiString HiveFileFault(HKEY predefinedKey);

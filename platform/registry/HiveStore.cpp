@@ -66,6 +66,7 @@ void HiveStore::Refresh(bool force)
         fd = -1;
         missing = true;
         data = std::make_unique<HiveData>();
+        fault.clear();
         return;
     }
     struct stat held;
@@ -91,9 +92,11 @@ void HiveStore::Refresh(bool force)
         error = std::string("cannot be read: ") + std::strerror(errno);
     } else if (auto parsed = ParseHive(text, error)) {
         data = std::make_unique<HiveData>(std::move(*parsed));
+        fault.clear();
         return;
     }
     data.reset();
+    fault = file + ": " + error;
     TW_WARN(registry, "%s: %s; its keys count as missing and it is not written", file.c_str(), error.c_str());
 }
 
@@ -122,6 +125,7 @@ LONG HiveStore::Store(HiveData&& hive)
     fd = written;
     missing = false;
     data = std::make_unique<HiveData>(std::move(hive));
+    fault.clear();
     return ERROR_SUCCESS;
 }
 
@@ -151,4 +155,11 @@ LONG HiveStore::EnsureExists()
         changed = missing;
         return LONG(ERROR_SUCCESS);
     });
+}
+
+std::string HiveStore::Fault()
+{
+    std::lock_guard lock(mutex);
+    Refresh(false);
+    return fault;
 }

@@ -30,6 +30,9 @@ public:
     // Creates the file when it is missing.
     LONG EnsureExists();
 
+    // Why the file cannot be parsed or read; "" when it reads (or is missing).
+    std::string Fault();
+
 private:
     void Refresh(bool force);
     LONG Store(HiveData&& hive);
@@ -39,4 +42,5 @@ private:
     int fd = -1; // the file last read, held open so its identity stays unique
     bool missing = true;
     std::unique_ptr<HiveData> data; // null when the file cannot be parsed
+    std::string fault;              // why data is null
 };

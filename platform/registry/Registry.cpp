@@ -104,6 +104,13 @@ LONG CreateHiveFile(HKEY predefinedKey)
     return StoreOf(predefinedKey).EnsureExists();
 }
 
+AnsiString HiveFileFault(HKEY predefinedKey)
+{
+    if (!IsPredefined(predefinedKey))
+        return AnsiString();
+    return StoreOf(predefinedKey).Fault();
+}
+
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, DWORD access, HKEY* result)
 {
     if (!result)

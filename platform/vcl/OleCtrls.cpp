@@ -4,6 +4,7 @@
 #include "com/ComApi.h"
 #include "com/ComObject.h"
 #include "com/ConnectionPoints.h"
+#include "com/ErrorInfo.h"
 #include "com/OleError.h"
 #include "com/TypeLib.h"
 
@@ -51,10 +52,11 @@ private:
 TOleControl::TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& className, const IID* eventIid)
     : TComponent(AOwner), FClassName(className)
 {
+    SetErrorInfo(0, nullptr); // only what this creation says of its failure counts
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, FDispatch.PutVoid());
     if (FAILED(hr))
         throw EOleSysError("Das Steuerelement " + className + " " + GUIDToString(clsid) +
-                               " kann nicht erzeugt werden: " + SysErrorMessage(hr),
+                               " kann nicht erzeugt werden: " + ComErrorMessage(hr),
                            hr);
     if (!eventIid)
         return;

@@ -39,9 +39,9 @@ void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 // Only the first error window waits: its close of the main form ends the program, and every
 // later window of the same loading closes as soon as it opens. A control that cannot be created
 // fails the reading with an exception instead of a window. On the character road the loading
-// goes on after a failed check: the server that is not there cannot be created, the default
-// character that is not there cannot be loaded, and with everything but the engine modes the
-// character is loaded, though the closing program has it speak nothing.
+// goes on after a failed check: the server that is not there cannot be created (the log says
+// why), the default character that is not there cannot be loaded, and with everything but the
+// engine modes the character is loaded, though the closing program has it speak nothing.
 const MissingCase MissingCases[] = {
     {"SapiMissing", {"sapi"}, false, true, {SapiWindow}, {SapiWindow}, true, true, false},
     {"ControlNotRegistered", {"directss"}, false, true, {}, {}, true, false, false},
@@ -74,6 +74,7 @@ const MissingCase MissingCases[] = {
      false,
      true,
      false,
+     "CoCreateInstance(AgentServer): Klasse nicht registriert (REGDB_E_CLASSNOTREG, 0x80040154)\r\n"
      "Error:CreateInstance of Agent\r\nAgantWasNotLoaded\r\n"},
     {"CharactersMissing",
      {"characters"},

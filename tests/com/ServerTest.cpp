@@ -1,6 +1,10 @@
 // An in-process server module registered into a fresh root, created and called early bound.
 #include "ServerFixture.h"
 
+#include "com/ErrorInfo.h"
+#include "com/OleError.h"
+#include "support/Files.h"
+
 #include <filesystem>
 
 namespace {
@@ -85,6 +89,34 @@ TEST_F(Server, ClassesWithoutAUsableModuleAreNotRegistered)
         EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_SERVER, IID_IUnknown, &object), c.expected);
         EXPECT_EQ(object, nullptr);
     }
+}
+
+// A registered class in a hive that cannot be parsed: the lookup says that the registry cannot
+// be read, and its error object names the file and the fault, until the file is mended.
+TEST_F(Server, ClassesInAnUnreadableHiveReportTheHivesFault)
+{
+    const std::string hive = root_ + "/registry/classes.reg";
+    const std::string intact = ReadFile(hive);
+    // Replaced as a whole, as every writer of a hive does.
+    auto replaceHive = [&](const std::string& text) {
+        WriteFile(hive + ".new", text);
+        std::filesystem::rename(hive + ".new", hive);
+    };
+    replaceHive(intact + "\"InprocServer32\"=\"/usr/li\n");
+    void* object = reinterpret_cast<void*>(1);
+    SetErrorInfo(0, nullptr);
+    const HRESULT hr = CoCreateInstance(CLSID_TestCalc, nullptr, CLSCTX_SERVER, IID_IUnknown, &object);
+    EXPECT_EQ(hr, REGDB_E_READREGDB);
+    EXPECT_EQ(object, nullptr);
+    const AnsiString message = ComErrorMessage(hr);
+    EXPECT_EQ(message.find("Fehler beim Lesen der Registrierung (REGDB_E_READREGDB, 0x80040150): " + hive +
+                           ": line "),
+              0u)
+        << message;
+    EXPECT_NE(message.find(": bad value line"), std::string::npos) << message;
+
+    replaceHive(intact);
+    EXPECT_TRUE(Create());
 }
 
 TEST_F(Server, LoadsTheTypeLibraryByPathAndThroughTheRegistry)

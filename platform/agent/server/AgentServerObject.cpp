@@ -7,6 +7,7 @@
 #include "agent/server/PropertySheetObject.h"
 #include "base/Files.h"
 #include "base/Trace.h"
+#include "com/ErrorInfo.h"
 
 #include <QApplication>
 
@@ -51,8 +52,9 @@ STDMETHODIMP AgentServerObject::Load(VARIANT loadKey, LONG* characterID, LONG* r
     if (loadKey.vt == VT_EMPTY) {
         path = DefaultCharacterPath();
         if (path.empty()) {
-            TW_WARN(agent, "no character is installed in %s", CharactersFolder().c_str());
-            return E_FAIL;
+            const std::string what = "no character is installed in " + CharactersFolder();
+            TW_WARN(agent, "%s", what.c_str());
+            return SetErrorDescription(E_FAIL, "Agent", what, IID_IAgentEx);
         }
     } else if (loadKey.vt == VT_BSTR) {
         path = BSTRToString(loadKey.bstrVal);
@@ -64,7 +66,7 @@ STDMETHODIMP AgentServerObject::Load(VARIANT loadKey, LONG* characterID, LONG* r
         data = ReadCharacterFile(path);
     } catch (const Exception& e) {
         TW_WARN(agent, "%s", e.what());
-        return E_FAIL;
+        return SetErrorDescription(E_FAIL, "Agent", e.what(), IID_IAgentEx);
     }
     LONG id = ++LastCharacter;
     Characters[id] = ComPtr<CharacterObject>::Attach(new CharacterObject(id, std::move(data), Hub));
