@@ -15,22 +15,36 @@ void TReaderForm::UnloadAgent()
         }
         return;
     }
-    if (NotifySink) {
-        if (Commands) {
-            Commands->Release();
-            Commands = nullptr;
-        }
-        if (SinkID != -1)
-            AgentServer->Unregister(SinkID);
-        NotifySink->Release();
-        NotifySink = nullptr;
-    }
+    ReleaseNotifySink();
     if (Character) {
         Character->StopAll(AgentStopAllTypes);
         AgentSettings::WriteLastPosition([this](LONG& x, LONG& y) { Character->GetPosition(&x, &y); });
+    }
+    ReleaseAgent();
+}
+
+void TReaderForm::ReleaseNotifySink()
+{
+    if (!NotifySink)
+        return;
+    if (Commands) {
+        Commands->Release();
+        Commands = nullptr;
+    }
+    if (SinkID != -1 && AgentServer)
+        AgentServer->Unregister(SinkID);
+    NotifySink->Release();
+    NotifySink = nullptr;
+}
+
+void TReaderForm::ReleaseAgent()
+{
+    ReleaseNotifySink();
+    if (Character) {
         Character->Release();
         Character = nullptr;
-        AgentServer->Unload(CharacterID);
+        if (AgentServer)
+            AgentServer->Unload(CharacterID);
     }
     if (AgentServer) {
         AgentServer->Release();

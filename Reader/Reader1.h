@@ -128,7 +128,11 @@ public:
     // The Agent character (AgentSpeech.cpp; unloading in AgentUnload.cpp).
     bool LoadAgent();
     void SpeakWithAgent(AnsiString text);
+    // Stores the character's position, then takes it down. A position that cannot be stored
+    // raises, and the character stays loaded.
     void UnloadAgent();
+    // Takes down whatever is held of the character and its server, storing nothing.
+    void ReleaseAgent();
 
     // Notification-area icon (TrayIcon.cpp).
     bool TrayIcon(DWORD message);
@@ -165,6 +169,7 @@ private:
     void ReadCommandLine();
     void EndRunAfterFailedCheck(const AnsiString& message);
     void StopRequest();
+    void ReleaseNotifySink();
     void StartSettingsProgram();
     void ShellOpenBesideProgram(const char* fileName);
 };

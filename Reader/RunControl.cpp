@@ -135,7 +135,14 @@ void TReaderForm::FormClose(QObject*, TCloseAction&)
             delete SpeechControl;
             SpeechControl = nullptr;
         } else {
-            UnloadAgent();
+            try {
+                UnloadAgent();
+            } catch (...) {
+                // The position could not be stored: that is logged, and the character still goes,
+                // so that the close ends the program.
+                Application->HandleException(this);
+                ReleaseAgent();
+            }
         }
     }
     FirstClose = false;
@@ -144,9 +151,8 @@ void TReaderForm::FormClose(QObject*, TCloseAction&)
 TReaderForm::~TReaderForm()
 {
     // What was loaded after the close ran (a missing component closes the program in the middle of
-    // loading) or without a close is given back here.
-    if (!NoAgent)
-        UnloadAgent();
+    // loading) or without a close is given back here, without storing its position.
+    ReleaseAgent();
     if (ReaderForm == this)
         ReaderForm = nullptr;
 }

@@ -22,8 +22,9 @@ bool TForm1::LoadAgentCharacter()
     if (AgentLoaded)
         return true;
 
-    AnsiString path;
-    AgentSettings::ReadCharacterPath(path); // missing or not a text: the default character
+    // Path missing or not a text: the default character. Position unreadable: 0, 0.
+    const AgentSettings::CharacterPlacement stored = AgentSettings::ReadCharacterPlacement();
+    const AnsiString& path = stored.Path;
 
     AgentServer = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx,
@@ -51,6 +52,10 @@ bool TForm1::LoadAgentCharacter()
     }
     Character = nullptr;
     AgentServer->GetCharacterEx(CharacterID, &Character);
+    // The server starts a character in its corner; this one stands where the user left it, so
+    // that the position stored at the unloading is still the user's.
+    if (Character)
+        Character->SetPosition(stored.X, stored.Y);
     return true;
 }
 
@@ -60,6 +65,13 @@ void TForm1::UnloadAgentCharacter()
         return;
     if (Character)
         AgentSettings::WriteLastPosition([this](LONG& x, LONG& y) { Character->GetPosition(&x, &y); });
+    ReleaseAgentCharacter();
+}
+
+void TForm1::ReleaseAgentCharacter()
+{
+    if (!AgentLoaded)
+        return;
     if (Character) {
         Character->Release();
         Character = nullptr;

@@ -106,7 +106,13 @@ void TForm1::SaveSpeechSettings(bool reset)
 
 void TForm1::FormClose(QObject*, TCloseAction&)
 {
-    UnloadAgentCharacter();
+    try {
+        UnloadAgentCharacter();
+    } catch (...) {
+        // The position could not be stored: that is logged, and the window closes all the same.
+        Application->HandleException(this);
+        ReleaseAgentCharacter();
+    }
     SaveSpeechSettings(ResetSpeech);
     delete SpeechControl;
     SpeechControl = nullptr;

@@ -53,7 +53,11 @@ public:
     void SaveSpeechSettings(bool reset);
 
     bool LoadAgentCharacter();
+    // Stores the position, then takes the character down; a position that cannot be stored
+    // raises, and the character stays loaded.
     void UnloadAgentCharacter();
+    // Takes the character down without storing anything.
+    void ReleaseAgentCharacter();
     void ShowStandardCharacterDialog();
     void ShowCharacterProperties();
 

@@ -160,6 +160,56 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
 
 INSTANTIATE_TEST_SUITE_P(Reader, MissingComponentTest, ::testing::ValuesIn(MissingCases), CaseName());
 
+// The close of a failed check came before the character was loaded: the end of the program gives
+// the character back without storing its place, also when the registry cannot be written.
+struct LoadedAfterCloseCase {
+    const char* name;
+    bool lockPlanted; // a link planted where the hive's writers take their lock
+};
+
+void PrintTo(const LoadedAfterCloseCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadedAfterClose : public ReaderMachineTest,
+                         public ::testing::WithParamInterface<LoadedAfterCloseCase> {};
+
+TEST_P(LoadedAfterClose, TheEndStoresNoPlace)
+{
+    ASSERT_TRUE(Install({"voices"}));
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
+        registry.WriteInteger("noAgent", 0);
+        // No place stored: the character is placed by default, and nothing is stored afterwards.
+        registry.DeleteValue("AgentLastPositionX");
+        registry.DeleteValue("AgentLastPositionY");
+    }
+    TReaderForm& form = CreateMainForm();
+    ModalAnswerer answerer("Ok", 50);
+    ReaderWatchdog dog;
+    form.Buffer = "Ein Satz, der nicht gesprochen wird.";
+    form.ReadText();
+    ASSERT_TRUE(form.Closing);
+    ASSERT_TRUE(form.AgentLoaded);
+    if (GetParam().lockPlanted) {
+        const QString lock = QString::fromStdString(Root + "/registry/user.reg.lock");
+        QFile::remove(lock);
+        ASSERT_TRUE(QFile::link(QString::fromStdString(Dir + "/planted"), lock));
+    }
+
+    delete &form;
+    EXPECT_EQ(ReaderForm, nullptr);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
+    EXPECT_FALSE(registry.ValueExists("AgentLastPositionX"));
+    EXPECT_FALSE(registry.ValueExists("AgentLastPositionY"));
+    EXPECT_EQ(DebugLog().find("AgentLastPosition"), std::string::npos) << DebugLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, LoadedAfterClose,
+                         ::testing::Values(LoadedAfterCloseCase{"Writable", false},
+                                           LoadedAfterCloseCase{"LockPlanted", true}),
+                         CaseName());
+
 class FileChecksTest : public ReaderMachineTest {
 protected:
     void SetUp() override

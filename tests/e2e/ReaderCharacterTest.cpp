@@ -269,6 +269,41 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
     ExpectEndedByItself();
 }
 
+// A registry that cannot be written at the end of the run (a link planted where the hive's writers
+// take their lock): the failure is logged, the character goes and the program ends all the same,
+// at the end of its reading as after "Beenden" in the character's menu.
+TEST_F(ReaderCharacter, UnwritablePlaceIsLoggedAndTheProgramStillEnds)
+{
+    for (const bool beenden : {false, true}) {
+        SCOPED_TRACE(beenden ? "Beenden" : "end of the reading");
+        Store({{"noAgent", 0}, {"AgentLastPositionX", 200}, {"AgentLastPositionY", 150}});
+        QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
+        const QString lock = QString::fromStdString(Root + "/registry/user.reg.lock");
+        QFile::remove(lock);
+        ASSERT_TRUE(QFile::link(QString::fromStdString(Dir + "/planted"), lock));
+        std::string text = "Hier bin ich.";
+        for (int i = 1; beenden && i <= 3000; ++i)
+            text += "\nZeile Nummer " + std::to_string(i) + ".";
+        StartReader({"-d", QString::fromStdString(text)});
+        std::string character;
+        ASSERT_TRUE(WaitUntil([&] { return !(character = FindCharacter()).empty(); }, Patience))
+            << "the character did not appear";
+        if (beenden) {
+            ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience))
+                << "the reading did not start";
+            ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectEndedByItself());
+        EXPECT_NE(DebugLog().find("Fehler beim Schreiben des Wertes 'AgentLastPositionX'\r\n"),
+                  std::string::npos)
+            << DebugLog();
+        QFile::remove(lock);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir + "/planted")));
+        EXPECT_EQ(StoredNumber("AgentLastPositionX"), 200);
+        EXPECT_EQ(StoredNumber("AgentLastPositionY"), 150);
+    }
+}
+
 // "Beenden" in the character's menu while a long text is read: the rest is not spoken and the
 // program ends.
 TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)

@@ -10,14 +10,15 @@
 #include "support/Watchdog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -328,7 +329,7 @@ protected:
     }
 };
 
-TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogsAndTheCloseStoresThePosition)
+TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogs)
 {
     Watchdog watchdog;
     Configure(
@@ -343,12 +344,109 @@ TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogsAndTheCloseStoresTheP
               (std::vector<std::string>{"Eigenschaften der Figuren", "Standard-Figur"}));
     EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(std::string()));
     EXPECT_EQ(SettingsLog(), "");
-
     form.Close();
     EXPECT_FALSE(form.AgentLoaded);
-    // The character was never shown or moved: it stands where a character starts.
-    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(DWORD(0)));
-    EXPECT_EQ(StoredOf("AgentLastPositionY"), Stored(DWORD(0)));
 }
+
+// Whichever button loaded the character, nobody moved it: the place the user gave it stays
+// stored. Without a stored place it is stored as the default place.
+struct PlaceCase {
+    const char* name;
+    Press press;
+    std::optional<DWORD> x, y; // stored before; nullopt: none
+    DWORD storedX, storedY;    // stored after the close
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+const PlaceCase PlaceCases[] = {
+    {"Properties", Press::Properties, 200, 150, 200, 150},
+    {"Standard", Press::Standard, 200, 150, 200, 150},
+    {"SearchCancelled", Press::Search, 200, 150, 200, 150},
+    {"BeyondTheScreen", Press::Properties, DWORD(-1), 5000, DWORD(-1), 5000},
+    {"NoStoredPlace", Press::Properties, std::nullopt, std::nullopt, 0, 0},
+    {"HalfAPlace", Press::Properties, 200, std::nullopt, 0, 0},
+};
+
+class PlaceCases_ : public CharacterServerTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlaceCases_, TheCloseKeepsTheStoredPlace)
+{
+    const PlaceCase& c = GetParam();
+    Watchdog watchdog;
+    Values stored{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}};
+    if (c.x)
+        stored.push_back({"AgentLastPositionX", *c.x});
+    if (c.y)
+        stored.push_back({"AgentLastPositionY", *c.y});
+    Configure(stored);
+    ModalAnswerer answerer("", 300);
+    std::unique_ptr<OnceShown> cancel;
+    TForm1& form = CreateForm();
+    switch (c.press) {
+    case Press::Properties: form.SpeedButton1->Click(); break;
+    case Press::Standard: form.StandardAgent->Click(); break;
+    case Press::Search:
+        cancel = std::make_unique<OnceShown>([] { return FindShown<QFileDialog>("SearchAgent"); },
+                                             [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+        form.AgentAtFileSystem->Click();
+        break;
+    case Press::Close: break;
+    }
+    ASSERT_TRUE(form.AgentLoaded);
+    form.Close();
+    EXPECT_FALSE(form.AgentLoaded);
+    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(c.storedX));
+    EXPECT_EQ(StoredOf("AgentLastPositionY"), Stored(c.storedY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PlaceCases_, ::testing::ValuesIn(PlaceCases), CaseName());
+
+// A registry that cannot be written when the window closes: the failure is logged, and every way
+// of closing still takes the character down and closes the window.
+struct UnwritableCloseCase {
+    const char* name;
+    std::function<void(TForm1&)> close;
+};
+
+void PrintTo(const UnwritableCloseCase& c, std::ostream* os) { *os << c.name; }
+
+const UnwritableCloseCase UnwritableCloseCases[] = {
+    {"Beenden", [](TForm1& form) { form.SpeedButton2->Click(); }},
+    {"CloseBox", [](TForm1& form) { form.close(); }},
+    {"Reset", [](TForm1& form) { form.Reset1->Click(); }},
+};
+
+class UnwritableClose : public CharacterServerTest,
+                        public ::testing::WithParamInterface<UnwritableCloseCase> {};
+
+TEST_P(UnwritableClose, IsLoggedAndTheWindowClosesAllTheSame)
+{
+    Watchdog watchdog;
+    Configure(Values{{"noAgent", DWORD(0)},
+                     {"useStandardMode", DWORD(1)},
+                     {"AgentLastPositionX", DWORD(200)},
+                     {"AgentLastPositionY", DWORD(150)}});
+    ModalAnswerer answerer("", 300);
+    TForm1& form = CreateForm();
+    form.Show();
+    form.SpeedButton1->Click();
+    ASSERT_TRUE(form.AgentLoaded);
+
+    // A link planted where the writers take their lock: no writer follows it.
+    const std::string lock = Root + "/registry/user.reg.lock";
+    QFile::remove(QString::fromStdString(lock));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(Dir + "/planted"), QString::fromStdString(lock)));
+    GetParam().close(form);
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form.AgentLoaded);
+    EXPECT_EQ(form.SpeechControl, nullptr);
+    EXPECT_EQ(SettingsLog(), "Fehler beim Schreiben des Wertes 'AgentLastPositionX'");
+    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(DWORD(200)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir + "/planted")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnwritableClose, ::testing::ValuesIn(UnwritableCloseCases), CaseName());
 
 } // namespace

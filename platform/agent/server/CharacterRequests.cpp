@@ -17,6 +17,13 @@ HRESULT CharacterObject::Queue(Request request, LONG* requestID)
     request.Id = Hub->NewRequestID();
     if (requestID)
         *requestID = request.Id;
+    if (tw::trace::Enabled("agent")) {
+        static const char* const kinds[] = {"Show", "Hide", "Play", "Speak"};
+        const std::string& argument = request.What == Kind::Play ? request.Animation : request.Text;
+        tw::trace::Write("agent", "character %d request %d: %s%s%s%s", int(FId), int(request.Id),
+                         kinds[int(request.What)], argument.empty() ? "" : " \"", argument.c_str(),
+                         argument.empty() ? "" : "\"");
+    }
     if (ReportedIdle) {
         ReportedIdle = false;
         Notify([id = FId](IAgentNotifySink* s) { s->Idle(id, FALSE); });
