@@ -16,7 +16,8 @@
 #include "com/VariantHolder.h"
 
 // The parameters' types as described; an interface of the library by its own name.
-static_assert(std::is_same_v<decltype(&IShelf::Put), HRESULT (IShelf::*)(LONG, SHORT, double, LONGLONG, IBox**)>);
+static_assert(
+    std::is_same_v<decltype(&IShelf::Put), HRESULT (IShelf::*)(LONG, SHORT, double, LONGLONG, IBox**)>);
 static_assert(std::is_same_v<decltype(&IShelf::Mark), HRESULT (IShelf::*)(VARIANT_BOOL, BYTE, float, UINT)>);
 static_assert(std::is_same_v<decltype(&IBox::Open), HRESULT (IBox::*)(VARIANT*, SCODE)>);
 static_assert(std::is_same_v<decltype(&IBigBox::putref_Owner), HRESULT (IBigBox::*)(IDispatch*)>);
@@ -48,8 +49,8 @@ public:
     }
     STDMETHODIMP Mark(VARIANT_BOOL on, BYTE level, float ratio, UINT mask) override
     {
-        Called = "Mark " + std::to_string(on) + " " + std::to_string(level) + " " + std::to_string(ratio) + " " +
-                 std::to_string(mask);
+        Called = "Mark " + std::to_string(on) + " " + std::to_string(level) + " " + std::to_string(ratio) +
+                 " " + std::to_string(mask);
         return S_OK;
     }
 };
@@ -120,10 +121,14 @@ TEST(TypeLibHeader, GuidsVersionAndDispatchIdsAreTheLibrarys)
         const char* name;
         DISPID id;
     } ids[] = {
-        {IID_IShelf, "Label", DISPID_Shelf_Label},      {IID_IShelf, "Put", DISPID_Shelf_Put},
-        {IID_IShelf, "Mark", DISPID_Shelf_Mark},        {IID_IBox, "Size", DISPID_Box_Size},
-        {IID_IBox, "Open", DISPID_Box_Open},            {IID_IBigBox, "Fill", DISPID_BigBox_Fill},
-        {IID_IBigBox, "Owner", DISPID_BigBox_Owner},    {DIID_IShelfEvents, "Changed", DISPID_ShelfEvents_Changed},
+        {IID_IShelf, "Label", DISPID_Shelf_Label},
+        {IID_IShelf, "Put", DISPID_Shelf_Put},
+        {IID_IShelf, "Mark", DISPID_Shelf_Mark},
+        {IID_IBox, "Size", DISPID_Box_Size},
+        {IID_IBox, "Open", DISPID_Box_Open},
+        {IID_IBigBox, "Fill", DISPID_BigBox_Fill},
+        {IID_IBigBox, "Owner", DISPID_BigBox_Owner},
+        {DIID_IShelfEvents, "Changed", DISPID_ShelfEvents_Changed},
         {CLSID_Shelf, "IShelf", 0},
     };
     for (const Id& i : ids) {
@@ -188,7 +193,12 @@ TEST(TypeLibHeader, EveryMemberCalledThroughTheTypeInformationReachesItsCppMembe
         {static_cast<IBox*>(box), IID_IBox, 0, DISPATCH_PROPERTYGET, {}, "get_Size"},
         {static_cast<IBox*>(box), IID_IBox, 2, DISPATCH_METHOD, {byRef, Value(VT_ERROR, 8)}, "Open 77 8"},
         {static_cast<IBigBox*>(box), IID_IBigBox, 4, DISPATCH_METHOD, {sand, from, {}}, "Fill Sand von"},
-        {static_cast<IBigBox*>(box), IID_IBigBox, 5, DISPATCH_PROPERTYPUTREF, {owner}, "putref_Owner niemand"},
+        {static_cast<IBigBox*>(box),
+         IID_IBigBox,
+         5,
+         DISPATCH_PROPERTYPUTREF,
+         {owner},
+         "putref_Owner niemand"},
     };
     LONG count = 0;
     for (const Call& c : calls) {

@@ -186,11 +186,14 @@ TEST_F(OfficeBounds, ALinkedPictureIsNotFetched)
         "r:link=\"rId5\"/></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"952500\" "
         "cy=\"952500\"/></a:xfrm><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic></a:graphicData>"
         "</a:graphic></wp:inline></w:drawing></w:r></w:p>";
-    ASSERT_TRUE(WriteWordPackage(
-        path, "<w:p><w:r><w:t>Vor dem Bild.</w:t></w:r></w:p>" + picture + "<w:p><w:r><w:t>Danach.</w:t></w:r></w:p>",
-        "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "image\" Target=\"" +
-            QByteArray::fromStdString(server.Url("/bild.png")) + "\" TargetMode=\"External\"/>"));
+    ASSERT_TRUE(WriteWordPackage(path,
+                                 "<w:p><w:r><w:t>Vor dem Bild.</w:t></w:r></w:p>" + picture +
+                                     "<w:p><w:r><w:t>Danach.</w:t></w:r></w:p>",
+                                 "<Relationship Id=\"rId5\" "
+                                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                 "image\" Target=\"" +
+                                     QByteArray::fromStdString(server.Url("/bild.png")) +
+                                     "\" TargetMode=\"External\"/>"));
     const Reading r = ReadInClient(path);
     ASSERT_TRUE(r.ended) << "the reading did not end";
     EXPECT_EQ(r.exitCode, 0) << r.errors;

@@ -38,7 +38,8 @@ inline void Put32(QByteArray& out, uint32_t v)
 
 // Writes `path` as a .docx whose body is `body` (the WordprocessingML inside <w:body>) and whose
 // document relationships are `relationships` (<Relationship> elements); false when it cannot.
-inline bool WriteWordPackage(const QString& path, const QByteArray& body, const QByteArray& relationships = {})
+inline bool WriteWordPackage(const QString& path, const QByteArray& body,
+                             const QByteArray& relationships = {})
 {
     using namespace wordpackage;
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -58,11 +59,12 @@ inline bool WriteWordPackage(const QString& path, const QByteArray& body, const 
          head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
              relationships + "</Relationships>"},
         {"word/document.xml",
-         head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-                "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-                "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>" +
+         head +
+             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+             "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+             "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+             "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>" +
              body + "</w:body></w:document>"}};
     QByteArray zip, directory;
     for (const auto& [name, data] : parts) {

@@ -14,10 +14,11 @@ bool IsDual(const TlType& t) { return t.kind == TKIND_DISPATCH && (t.flags & TYP
 std::string GuidInitializer(const GUID& g)
 {
     char text[128];
-    std::snprintf(text, sizeof text,
-                  "{0x%08X, 0x%04X, 0x%04X, {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}}",
-                  unsigned(g.Data1), unsigned(g.Data2), unsigned(g.Data3), g.Data4[0], g.Data4[1], g.Data4[2],
-                  g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    std::snprintf(
+        text, sizeof text,
+        "{0x%08X, 0x%04X, 0x%04X, {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}}",
+        unsigned(g.Data1), unsigned(g.Data2), unsigned(g.Data3), g.Data4[0], g.Data4[1], g.Data4[2],
+        g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return text;
 }
 
@@ -107,9 +108,12 @@ void Interface(std::ostringstream& out, const TlLibrary& lib, const TlType& t)
         out << "    STDMETHOD(" << MemberName(f) << ")(";
         for (size_t i = 0; i < f.params.size(); ++i) {
             const TlParam& p = f.params[i];
-            const bool putValue = f.kind != INVOKE_FUNC && f.kind != INVOKE_PROPERTYGET && i + 1 == f.params.size();
+            const bool putValue =
+                f.kind != INVOKE_FUNC && f.kind != INVOKE_PROPERTYGET && i + 1 == f.params.size();
             out << (i ? ", " : "") << ParamType(lib, p) << " "
-                << (!p.name.empty() ? p.name : putValue ? std::string("Value") : "Param" + std::to_string(i + 1));
+                << (!p.name.empty() ? p.name
+                    : putValue      ? std::string("Value")
+                                    : "Param" + std::to_string(i + 1));
         }
         out << ") PURE;\n";
     }
@@ -135,7 +139,8 @@ std::string MakeTypeLibHeader(const TlLibrary& lib, const std::string& source)
         out << "\n";
         if (!IsDual(t))
             Note(out, t.note, "");
-        out << "inline constexpr " << (t.kind == TKIND_COCLASS ? "CLSID " : "IID ") << prefix << t.name << " = " << GuidInitializer(t.guid) << ";\n";
+        out << "inline constexpr " << (t.kind == TKIND_COCLASS ? "CLSID " : "IID ") << prefix << t.name
+            << " = " << GuidInitializer(t.guid) << ";\n";
     }
     std::map<std::string, DISPID> written;
     for (const TlType& t : lib.types)

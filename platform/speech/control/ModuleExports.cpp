@@ -15,9 +15,9 @@ bool CanUnload() { return !Factory.Locked() && !DirectSSControl::EngineStarted()
 
 const ModuleTable& ThisModule()
 {
-    static const ModuleClass classes[] = {{CLSID_DirectSS, Factory, "DirectSS Class",
-                                           "ActiveVoiceProject.DirectSS", &LIBID_ActiveVoiceProjectLib,
-                                           ActiveVoiceProjectLibMajorVersion, ActiveVoiceProjectLibMinorVersion}};
+    static const ModuleClass classes[] = {
+        {CLSID_DirectSS, Factory, "DirectSS Class", "ActiveVoiceProject.DirectSS",
+         &LIBID_ActiveVoiceProjectLib, ActiveVoiceProjectLibMajorVersion, ActiveVoiceProjectLibMinorVersion}};
     static const ModuleTable table{classes, CanUnload};
     return table;
 }

@@ -8,7 +8,8 @@ const ModuleTable& ThisModule()
 {
     static TClassFactory<WordApplication> factory;
     static const ModuleClass classes[] = {{CLSID_Application, factory, "Microsoft Word Application",
-                                           "Word.Application.8", &LIBID_Word, WordMajorVersion, WordMinorVersion}};
+                                           "Word.Application.8", &LIBID_Word, WordMajorVersion,
+                                           WordMinorVersion}};
     static const ModuleTable table{classes};
     return table;
 }

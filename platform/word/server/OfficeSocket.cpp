@@ -69,7 +69,8 @@ OfficeSocketAnswer ConnectOfficeSocket(const AnsiString& pipeName, pid_t officeS
     else if (officeSession <= 0)
         why = path + ": no office of this machine is recorded";
     else if (::getsid(peer.pid) != officeSession)
-        why = path + ": the peer (process " + std::to_string(peer.pid) + ") is not the office of this machine";
+        why =
+            path + ": the peer (process " + std::to_string(peer.pid) + ") is not the office of this machine";
     if (!why.empty()) {
         ::close(fd);
         return Refused(why);
