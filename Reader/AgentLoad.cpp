@@ -15,7 +15,7 @@
 #include "com/ErrorInfo.h"
 #include "com/OleError.h"
 #include "com/VariantHolder.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 #include "vcl/Screen.h"
 
 namespace {

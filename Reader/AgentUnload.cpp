@@ -3,7 +3,7 @@
 
 #include "AgentNotifySink.h"
 #include "agent/AgentServer.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 
 void TReaderForm::UnloadAgent()
 {

@@ -4,7 +4,7 @@
 #include "SpeechText.h"
 #include "base/Environment.h"
 #include "com/ComApi.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 
 bool TReaderForm::LoadDirectSS()

@@ -5,7 +5,7 @@
 #include "base/CommandLine.h"
 #include "base/Files.h"
 #include "com/ComApi.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 #include "shell/ShellApi.h"
 #include "ui_Reader1.h"
 #include "vcl/Dialogs.h"

@@ -7,7 +7,7 @@
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
 #include "com/VariantHolder.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 #include "vcl/Dialogs.h"
 
 namespace {

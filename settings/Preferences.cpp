@@ -1,7 +1,7 @@
 // The check boxes and the language list: each change is stored at once.
 #include "SettingsForm.h"
 
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 
 void TForm1::noAgentClick(QObject*)
 {

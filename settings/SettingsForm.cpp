@@ -4,7 +4,7 @@
 
 #include "SettingsResources.h"
 #include "base/AnsiString.h"
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 #include "vcl/Resources.h"
 

@@ -3,10 +3,11 @@
 // road's "Read" and "ReadReturn" around the reading.
 #include "ChunkCases.h"
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "agent/AgentServer.h"
+#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
-#include "settings/AgentSettings.h"
 #include "support/CaseName.h"
 #include "support/WaitUntil.h"
 
@@ -77,7 +78,7 @@ TEST_P(AgentRequests, ForAReading)
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
-        registry.WriteInteger("noAgent", 0);
+        registry.WriteInteger(AgentValues::NoAgent.Name, 0);
     }
     TReaderForm& form = CreateMainForm();
     ReaderWatchdog dog;

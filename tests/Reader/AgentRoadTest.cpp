@@ -5,11 +5,12 @@
 #include "PlacementCases.h"
 #include "ReaderTest.h"
 #include "agent/RecordingSink.h"
+#include "configuration/AgentValues.h"
 
 #include "com/ComPtr.h"
 #include "com/TypeLib.h"
+#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
-#include "settings/AgentSettings.h"
 #include "support/Programs.h"
 #include "support/TraySession.h"
 #include "vcl/ExtCtrls.h"
@@ -75,7 +76,7 @@ protected:
         ASSERT_NE(Session, nullptr) << Problem;
         ReaderMachineTest::SetUp();
         ASSERT_TRUE(Install());
-        Store("noAgent", "0");
+        Store(AgentValues::NoAgent.Name, "0");
     }
 
     // The main form with its character loaded as a reading loads it.
@@ -127,8 +128,8 @@ protected:
             if (c.screen != &screen)
                 continue;
             SCOPED_TRACE(c.name);
-            Store("AgentLastPositionX", c.x);
-            Store("AgentLastPositionY", c.y);
+            Store(AgentValues::AgentLastPositionX.Name, c.x);
+            Store(AgentValues::AgentLastPositionY.Name, c.y);
             ReaderWatchdog dog;
             form.AgentLoaded = form.LoadAgent();
             ASSERT_TRUE(form.AgentLoaded) << DebugLog();
@@ -148,8 +149,8 @@ protected:
             form.AgentServer->Unregister(recorderId);
 
             form.UnloadAgent();
-            EXPECT_EQ(StoredNumber("AgentLastPositionX"), c.positions.back().x);
-            EXPECT_EQ(StoredNumber("AgentLastPositionY"), c.positions.back().y);
+            EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), c.positions.back().x);
+            EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), c.positions.back().y);
         }
     }
 
@@ -196,10 +197,10 @@ TEST_F(AgentOnWideScreen, SpeechTagsInFrontOfEveryChunk)
             TRegistry registry;
             ASSERT_TRUE(registry.DeleteKey(AgentSettings::KeyPath));
         } else {
-            Store("Speed", c.speed);
-            Store("VolumeL", c.volumeL);
-            Store("VolumeR", c.volumeR);
-            Store("Pitch", c.pitch);
+            Store(AgentValues::Speed.Name, c.speed);
+            Store(AgentValues::VolumeL.Name, c.volumeL);
+            Store(AgentValues::VolumeR.Name, c.volumeR);
+            Store(AgentValues::Pitch.Name, c.pitch);
         }
         ReaderWatchdog dog;
         form.Buffer = ShortLines(70);
@@ -235,8 +236,8 @@ TEST_F(AgentOnWideScreen, EngineModeOnlyWithoutTheStandardVoice)
     TReaderForm& form = CreateMainForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store("ModeID", c.modeId);
-        Store("useStandardMode", c.useStandardMode);
+        Store(AgentValues::ModeID.Name, c.modeId);
+        Store(AgentValues::UseStandardMode.Name, c.useStandardMode);
         QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
         ReaderWatchdog dog;
         form.AgentLoaded = form.LoadAgent();
@@ -287,7 +288,7 @@ TEST_F(AgentOnWideScreen, CommandsInTheMenuInTheProgramsLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.english ? "English" : "German");
-        Store("isEnglish", c.english ? "1" : "0");
+        Store(AgentValues::IsEnglish.Name, c.english ? "1" : "0");
         TReaderForm& form = LoadedForm();
         ASSERT_EQ(form.IsEnglish, c.english);
         ReaderWatchdog dog;

@@ -1,5 +1,6 @@
 // The command line decides what a run reads; a missing file ends the run before anything starts.
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "Wartendialog.h"
 #include "support/CaseName.h"
@@ -131,7 +132,7 @@ TEST_P(ConfigurationTest, ConstructorReadsNoAgentAndIsEnglish)
 const ConfigurationCase ConfigurationCases[] = {
     {"KeyMissing", false, {}, false, false},
     {"ValuesMissing", true, {}, true, false},
-    {"Stored", true, {{"noAgent", 0}, {"isEnglish", 2}}, false, true},
+    {"Stored", true, {{AgentValues::NoAgent.Name, 0}, {AgentValues::IsEnglish.Name, 2}}, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest, ::testing::ValuesIn(ConfigurationCases), CaseName());

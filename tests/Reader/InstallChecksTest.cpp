@@ -1,6 +1,7 @@
 // The installation checks: components left out of the emulated machine, the error windows a
 // reading then shows, and the file listing behind the character check.
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "registry/TRegistry.h"
 #include "support/CaseName.h"
@@ -122,8 +123,8 @@ TEST_P(MissingComponentTest, ShowsItsWindowAndClosesTheProgramWithoutSpeaking)
     }
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        registry.WriteInteger("noAgent", c.noAgent ? 1 : 0);
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
+        registry.WriteInteger(AgentValues::NoAgent.Name, c.noAgent ? 1 : 0);
     }
     TReaderForm& form = CreateMainForm();
     ASSERT_EQ(form.NoAgent, c.noAgent);
@@ -178,11 +179,11 @@ TEST_P(LoadedAfterClose, TheEndStoresNoPlace)
     ASSERT_TRUE(Install({"voices"}));
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        registry.WriteInteger("noAgent", 0);
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
+        registry.WriteInteger(AgentValues::NoAgent.Name, 0);
         // No place stored: the character is placed by default, and nothing is stored afterwards.
-        registry.DeleteValue("AgentLastPositionX");
-        registry.DeleteValue("AgentLastPositionY");
+        registry.DeleteValue(AgentValues::AgentLastPositionX.Name);
+        registry.DeleteValue(AgentValues::AgentLastPositionY.Name);
     }
     TReaderForm& form = CreateMainForm();
     ModalAnswerer answerer("Ok", 50);
@@ -200,9 +201,9 @@ TEST_P(LoadedAfterClose, TheEndStoresNoPlace)
     delete &form;
     EXPECT_EQ(ReaderForm, nullptr);
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
-    EXPECT_FALSE(registry.ValueExists("AgentLastPositionX"));
-    EXPECT_FALSE(registry.ValueExists("AgentLastPositionY"));
+    ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
+    EXPECT_FALSE(registry.ValueExists(AgentValues::AgentLastPositionX.Name));
+    EXPECT_FALSE(registry.ValueExists(AgentValues::AgentLastPositionY.Name));
     EXPECT_EQ(DebugLog().find("AgentLastPosition"), std::string::npos) << DebugLog();
 }
 

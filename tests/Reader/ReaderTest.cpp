@@ -3,8 +3,8 @@
 #include "ReaderResources.h"
 #include "Ueber.h"
 #include "base/CommandLine.h"
+#include "configuration/AgentSettings.h"
 #include "registry/Registry.h"
-#include "settings/AgentSettings.h"
 #include "vcl/ExtCtrls.h"
 
 #include <QCoreApplication>

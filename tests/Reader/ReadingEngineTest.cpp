@@ -2,6 +2,7 @@
 // speech engine receives, chunk by chunk.
 #include "ChunkCases.h"
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "registry/TRegistry.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
@@ -80,12 +81,12 @@ TEST_F(ReadingEngineTest, StoredValuesApplyUpToTheFirstMissingOne)
 {
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        registry.WriteInteger("CurrentMode", 1);
-        registry.WriteInteger("Speed", 210);
-        registry.DeleteValue("VolumeL");
-        registry.WriteInteger("VolumeR", 10);
-        registry.WriteInteger("Pitch", 10);
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
+        registry.WriteInteger(AgentValues::CurrentMode.Name, 1);
+        registry.WriteInteger(AgentValues::Speed.Name, 210);
+        registry.DeleteValue(AgentValues::VolumeL.Name);
+        registry.WriteInteger(AgentValues::VolumeR.Name, 10);
+        registry.WriteInteger(AgentValues::Pitch.Name, 10);
     }
     TReaderForm& form = CreateMainForm();
     TDirectSS fresh(&form);

@@ -1,5 +1,6 @@
 // A run driven by its timers and private messages, as WinMain creates and runs it.
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/OnceShown.h"
 
@@ -194,7 +195,7 @@ TEST_F(RunControlTest, WithoutNotificationAreaTheRunGoesOn)
 {
     // The offscreen desktop has no notification area: the add fails, is tried once more a second
     // later, and the program runs on; "Beenden" still ends the run.
-    Configure({{"noAgent", 1}});
+    Configure({{AgentValues::NoAgent.Name, 1}});
     ReaderWatchdog watchdog;
     const Clock::time_point begin = Clock::now();
     Application->CreateForm(ReaderForm);

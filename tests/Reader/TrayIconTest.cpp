@@ -2,6 +2,7 @@
 // notification area (TraySession): its tip, its menu, and its removal at the close.
 #include "ReaderResources.h"
 #include "ReaderTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/OnceShown.h"
 #include "support/Programs.h"
@@ -40,7 +41,7 @@ protected:
     {
         ASSERT_NE(Session, nullptr) << Problem;
         ReaderRunTest::SetUp();
-        Configure({{"noAgent", 1}});
+        Configure({{AgentValues::NoAgent.Name, 1}});
     }
 
     static std::unique_ptr<TraySession> Session;

@@ -1,5 +1,6 @@
 // The real settings program on a fresh machine under a private display, used as a user would:
 // its window as the screen shows it, the test start with speech capture, and the reset.
+#include "configuration/AgentValues.h"
 #include "support/Files.h"
 #include "support/Programs.h"
 #include "support/TestMachine.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const char* const KeyPath = "\\Software\\Kelvarion\\Agent";
+const char* const KeyPath = AgentValues::KeyPath;
 
 // A control's place in the window's client area.
 struct ControlBox {
@@ -186,16 +187,16 @@ TEST_F(KalmoraProgramTest, TheWindowShowsEveryControlInItsPlaceAndBeendenStores)
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
     ASSERT_TRUE(Kalmora.waitForFinished(Patience));
     EXPECT_EQ(Kalmora.exitCode(), 0);
-    EXPECT_EQ(StoredNumber("CurrentMode"), 1u);
-    EXPECT_EQ(StoredNumber("Speed"), 175u);
+    EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 1u);
+    EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
 
 TEST_F(KalmoraProgramTest, TestStartsOneReaderThatSpeaksTestWithTheStoredVoice)
 {
     // Both flags readable: the reader speaks through the speech control, as stored.
-    Store("noAgent", 1);
-    Store("useStandardMode", 1);
-    Store("CurrentMode", 2);
+    Store(AgentValues::NoAgent.Name, 1);
+    Store(AgentValues::UseStandardMode.Name, 1);
+    Store(AgentValues::CurrentMode.Name, 2);
     const std::string window = StartKalmora();
     ASSERT_NE(window, "");
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton3")));
@@ -213,7 +214,7 @@ TEST_F(KalmoraProgramTest, TestStartsOneReaderThatSpeaksTestWithTheStoredVoice)
     for (const DWORD mode : {2u, 1u}) {
         for (const std::string& name : FolderEntries(Capture))
             std::remove((Capture + "/" + name).c_str());
-        Store("CurrentMode", mode);
+        Store(AgentValues::CurrentMode.Name, mode);
         ASSERT_EQ(RunProgram({BinDir() + "/reader", "-d", "Test"}, Dir + "/reader.log", 3 * Patience), 0)
             << ReadFile(Dir + "/reader.log");
         if (mode == 2)
@@ -225,7 +226,7 @@ TEST_F(KalmoraProgramTest, TestStartsOneReaderThatSpeaksTestWithTheStoredVoice)
 
 TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
 {
-    Store("CurrentMode", 2);
+    Store(AgentValues::CurrentMode.Name, 2);
     const std::string window = StartKalmora();
     ASSERT_NE(window, "");
     ASSERT_TRUE(ClickAt(window, Centre("DirectSSDlg"), 3));
@@ -238,8 +239,8 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
     ASSERT_TRUE(Session->Xdotool({"key", "Down", "Return"}));
     ASSERT_TRUE(Kalmora.waitForFinished(Patience));
     EXPECT_EQ(Kalmora.exitCode(), 0);
-    EXPECT_EQ(StoredNumber("CurrentMode"), 0u);
-    EXPECT_EQ(StoredNumber("Speed"), 175u);
+    EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 0u);
+    EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
 
 TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
@@ -287,7 +288,7 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
     char path[1024] = {};
     DWORD type = 0, size = sizeof path - 1;
-    RegQueryValueExA(key, "AgentFromFileSystem", &type, reinterpret_cast<BYTE*>(path), &size);
+    RegQueryValueExA(key, AgentValues::AgentFromFileSystem.Name, &type, reinterpret_cast<BYTE*>(path), &size);
     RegCloseKey(key);
     EXPECT_EQ(std::string(path), corrupt);
 

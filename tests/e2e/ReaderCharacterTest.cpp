@@ -3,10 +3,11 @@
 // and leaves its place in the hive; "Beenden" in its menu stops a long reading; a character file
 // that is not one, and machines without the server or the characters.
 #include "E2eSupport.h"
+#include "configuration/AgentValues.h"
 
 #include "agent/core/CharacterFile.h"
+#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
-#include "settings/AgentSettings.h"
 #include "support/Files.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
@@ -183,8 +184,12 @@ protected:
 
 TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
 {
-    Store({{"noAgent", 0}, {"Speed", 150}, {"VolumeL", 100}, {"VolumeR", 51}, {"Pitch", 100}});
-    Delete({"AgentLastPositionX", "AgentLastPositionY"}); // placed by default
+    Store({{AgentValues::NoAgent.Name, 0},
+           {AgentValues::Speed.Name, 150},
+           {AgentValues::VolumeL.Name, 100},
+           {AgentValues::VolumeR.Name, 51},
+           {AgentValues::Pitch.Name, 100}});
+    Delete({AgentValues::AgentLastPositionX.Name, AgentValues::AgentLastPositionY.Name}); // placed by default
     const std::string filler = Filler(600);
     StartReader({"-d", QString::fromStdString("Guten Tag.\nWie geht es dir?\n" + filler)});
 
@@ -212,14 +217,16 @@ TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
     const std::string tags = " \\Pit=100\\  \\Spd=150\\  \\Vol=75\\  ";
     EXPECT_EQ(Spoken(), (std::vector<std::string>{tags + "Guten Tag. ", tags + "Wie geht es dir? ",
                                                   tags + filler + " "}));
-    EXPECT_EQ(StoredNumber("AgentLastPositionX"), place.x);
-    EXPECT_EQ(StoredNumber("AgentLastPositionY"), place.y);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), place.x);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), place.y);
 }
 
 // The next run puts the character where the last one left it.
 TEST_F(ReaderCharacter, StoredPlaceIsUsedByTheNextRun)
 {
-    Store({{"noAgent", 0}, {"AgentLastPositionX", 200}, {"AgentLastPositionY", 150}});
+    Store({{AgentValues::NoAgent.Name, 0},
+           {AgentValues::AgentLastPositionX.Name, 200},
+           {AgentValues::AgentLastPositionY.Name, 150}});
     StartReader({"-d", "Hier bin ich."});
     Geometry place;
     ASSERT_TRUE(WaitUntil([&] { return !FindCharacter(&place).empty(); }, Patience))
@@ -227,14 +234,14 @@ TEST_F(ReaderCharacter, StoredPlaceIsUsedByTheNextRun)
     EXPECT_EQ(place.x, 200);
     EXPECT_EQ(place.y, 150);
     ExpectEndedByItself();
-    EXPECT_EQ(StoredNumber("AgentLastPositionX"), 200);
-    EXPECT_EQ(StoredNumber("AgentLastPositionY"), 150);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 200);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 150);
 }
 
 // Where the user drags the character during a reading is where the next run puts it.
 TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
 {
-    Store({{"noAgent", 0}});
+    Store({{AgentValues::NoAgent.Name, 0}});
     std::string text;
     for (int i = 1; i <= 3000; ++i)
         text += "Zeile Nummer " + std::to_string(i) + ".\n";
@@ -258,8 +265,8 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
         << "the character is at " << place.x << ", " << place.y;
     ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
     ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
-    EXPECT_EQ(StoredNumber("AgentLastPositionX"), 320 - 64);
-    EXPECT_EQ(StoredNumber("AgentLastPositionY"), 210 - 64);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 320 - 64);
+    EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 210 - 64);
 
     StartReader({"-d", "Wieder da."});
     ASSERT_TRUE(WaitUntil([&] { return !FindCharacter(&place).empty(); }, Patience))
@@ -276,7 +283,9 @@ TEST_F(ReaderCharacter, UnwritablePlaceIsLoggedAndTheProgramStillEnds)
 {
     for (const bool beenden : {false, true}) {
         SCOPED_TRACE(beenden ? "Beenden" : "end of the reading");
-        Store({{"noAgent", 0}, {"AgentLastPositionX", 200}, {"AgentLastPositionY", 150}});
+        Store({{AgentValues::NoAgent.Name, 0},
+               {AgentValues::AgentLastPositionX.Name, 200},
+               {AgentValues::AgentLastPositionY.Name, 150}});
         QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
         const QString lock = QString::fromStdString(Root + "/registry/user.reg.lock");
         QFile::remove(lock);
@@ -299,8 +308,8 @@ TEST_F(ReaderCharacter, UnwritablePlaceIsLoggedAndTheProgramStillEnds)
             << DebugLog();
         QFile::remove(lock);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir + "/planted")));
-        EXPECT_EQ(StoredNumber("AgentLastPositionX"), 200);
-        EXPECT_EQ(StoredNumber("AgentLastPositionY"), 150);
+        EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 200);
+        EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 150);
     }
 }
 
@@ -308,8 +317,8 @@ TEST_F(ReaderCharacter, UnwritablePlaceIsLoggedAndTheProgramStillEnds)
 // program ends.
 TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
 {
-    Store({{"noAgent", 0}});
-    Delete({"Pitch"}); // no speech tags
+    Store({{AgentValues::NoAgent.Name, 0}});
+    Delete({AgentValues::Pitch.Name}); // no speech tags
     std::vector<std::string> lines;
     std::string text;
     for (int i = 1; i <= 3000; ++i) {
@@ -346,7 +355,7 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store({{"noAgent", 0}});
+        Store({{AgentValues::NoAgent.Name, 0}});
         QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
         const QString chars = QString::fromStdString(Root + "/windows/msagent/chars");
         if (c.configured) {
@@ -355,7 +364,7 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(c.bytes);
             out.close();
-            StoreText("AgentFromFileSystem", file);
+            StoreText(AgentValues::AgentFromFileSystem.Name, file);
         } else {
             for (const QString& name : QDir(chars).entryList({"*.acs"}, QDir::Files)) {
                 const QString path = chars + "/" + name;
@@ -368,7 +377,7 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
                 ASSERT_TRUE(out.open(QIODevice::WriteOnly));
                 out.write(head);
             }
-            StoreText("AgentFromFileSystem", "");
+            StoreText(AgentValues::AgentFromFileSystem.Name, "");
         }
         StartReader({"-d", "Das hört niemand."});
         ExpectEndedByItself();
@@ -389,8 +398,8 @@ TEST_F(ReaderCharacter, AVoiceWithALongVariantReadsWithTheLanguagesVoice)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(WriteCharacter(data));
     out.close();
-    Store({{"noAgent", 0}});
-    StoreText("AgentFromFileSystem", file);
+    Store({{AgentValues::NoAgent.Name, 0}});
+    StoreText(AgentValues::AgentFromFileSystem.Name, file);
     StartReader({"-d", "Hallo Welt."});
     ExpectEndedByItself();
     EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
@@ -405,7 +414,7 @@ protected:
 TEST_F(ReaderCharacterOnALongRoot, Reads)
 {
     ASSERT_GT(Root.size(), 150u);
-    Store({{"noAgent", 0}});
+    Store({{AgentValues::NoAgent.Name, 0}});
     StartReader({"-d", "Hallo Welt."});
     ExpectEndedByItself();
     EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
@@ -435,7 +444,7 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
         QDir(QString::fromStdString(Capture)).removeRecursively();
         QFile::remove(QString::fromStdString(Temp + "/readerdebug.log"));
         ASSERT_TRUE(Install(c.without));
-        Store({{"noAgent", 0}});
+        Store({{AgentValues::NoAgent.Name, 0}});
         StartReader({"-d", "Das hört niemand."});
 
         // Every window title seen, in order; the first window is answered with its button.

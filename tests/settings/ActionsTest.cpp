@@ -1,6 +1,7 @@
 // What the window stores on each action: the check boxes and the language at once, the speech
 // values at the close and before a test, the reset; and the debug log.
 #include "SettingsTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/CaseName.h"
 #include "support/Files.h"
@@ -34,11 +35,11 @@ protected:
         Mode1 = WideToAnsi(control.ModeID(1));
         Mode2 = WideToAnsi(control.ModeID(2));
         // In the order StoredConfiguration gives them.
-        Base = {{"noAgent", DWORD(1)},   {"useStandardMode", DWORD(0)},
-                {"isEnglish", DWORD(0)}, {"CurrentMode", DWORD(1)},
-                {"ModeID", Mode1},       {"Speed", DWORD(200)},
-                {"Pitch", DWORD(30)},    {"VolumeL", DWORD(40)},
-                {"VolumeR", DWORD(60)}};
+        Base = {{AgentValues::NoAgent, DWORD(1)},   {AgentValues::UseStandardMode, DWORD(0)},
+                {AgentValues::IsEnglish, DWORD(0)}, {AgentValues::CurrentMode, DWORD(1)},
+                {AgentValues::ModeID, Mode1},       {AgentValues::Speed, DWORD(200)},
+                {AgentValues::Pitch, DWORD(30)},    {AgentValues::VolumeL, DWORD(40)},
+                {AgentValues::VolumeR, DWORD(60)}};
     }
 
     std::string Mode1, Mode2;
@@ -56,31 +57,31 @@ struct ClickCase {
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 const ClickCase ClickCases[] = {
-    {"TickNoAgent", {}, [](TForm1& f) { f.noAgent->click(); }, {{"noAgent", DWORD(0)}}, true},
+    {"TickNoAgent", {}, [](TForm1& f) { f.noAgent->click(); }, {{AgentValues::NoAgent, DWORD(0)}}, true},
     {"UntickNoAgent",
-     {{"noAgent", DWORD(0)}},
+     {{AgentValues::NoAgent, DWORD(0)}},
      [](TForm1& f) { f.noAgent->click(); },
-     {{"noAgent", DWORD(1)}},
+     {{AgentValues::NoAgent, DWORD(1)}},
      false},
     {"TickStandardMode",
      {},
      [](TForm1& f) { f.useStandardMode->click(); },
-     {{"useStandardMode", DWORD(1)}},
+     {{AgentValues::UseStandardMode, DWORD(1)}},
      false},
     {"UntickStandardMode",
-     {{"useStandardMode", DWORD(1)}},
+     {{AgentValues::UseStandardMode, DWORD(1)}},
      [](TForm1& f) { f.useStandardMode->click(); },
-     {{"useStandardMode", DWORD(0)}},
+     {{AgentValues::UseStandardMode, DWORD(0)}},
      false},
     {"PickEnglisch",
-     {{"noAgent", DWORD(0)}},
+     {{AgentValues::NoAgent, DWORD(0)}},
      [](TForm1& f) { Pick(f.Lang, 1); },
-     {{"isEnglish", DWORD(1)}},
+     {{AgentValues::IsEnglish, DWORD(1)}},
      true},
     {"PickDeutsch",
-     {{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}},
+     {{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(1)}},
      [](TForm1& f) { Pick(f.Lang, 0); },
-     {{"isEnglish", DWORD(0)}},
+     {{AgentValues::IsEnglish, DWORD(0)}},
      true},
     {"PickVoiceStoresNothing", {}, [](TForm1& f) { Pick(f.Voices, 1); }, {}, false},
 };
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ClickCases_, ::testing::ValuesIn(ClickCases), C
 TEST_F(ActionsTest, UntickingNoAgentKeepsTheLanguage)
 {
     Watchdog watchdog;
-    Configure(With(Base, {{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}}));
+    Configure(With(Base, {{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(1)}}));
     TForm1& form = CreateForm();
     form.noAgent->click();
     EXPECT_FALSE(form.Lang->isEnabled());
@@ -149,7 +150,7 @@ TEST_P(CloseCases_, ClosingStoresTheControlsSpeechValues)
     Watchdog watchdog;
     const CloseCase& c = GetParam();
     // A stale identifier shows that the values are written again.
-    Configure(With(Base, {{"ModeID", "veraltet"}}));
+    Configure(With(Base, {{AgentValues::ModeID, "veraltet"}}));
     TForm1& form = CreateForm();
     c.before(form);
     const int speed = form.SpeechControl->Speed;
@@ -157,9 +158,9 @@ TEST_P(CloseCases_, ClosingStoresTheControlsSpeechValues)
     form.Close();
 
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{"CurrentMode", DWORD(c.currentMode)},
-                                                 {"ModeID", c.currentMode == 1 ? Mode1 : Mode2},
-                                                 {"Speed", DWORD(speed)}}));
+    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::CurrentMode, DWORD(c.currentMode)},
+                                                 {AgentValues::ModeID, c.currentMode == 1 ? Mode1 : Mode2},
+                                                 {AgentValues::Speed, DWORD(speed)}}));
     EXPECT_EQ(form.SpeechControl, nullptr);
 }
 
@@ -168,20 +169,22 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseCases_, ::testing::ValuesIn(CloseCases), C
 TEST_F(ActionsTest, ResetStoresCurrentModeZeroWithAFreshControlsValuesAndEnds)
 {
     Watchdog watchdog;
-    Configure(With(Base, {{"CurrentMode", DWORD(2)}, {"ModeID", Mode2}, {"noAgent", DWORD(0)}}));
+    Configure(With(Base, {{AgentValues::CurrentMode, DWORD(2)},
+                          {AgentValues::ModeID, Mode2},
+                          {AgentValues::NoAgent, DWORD(0)}}));
     TForm1& form = CreateForm();
     form.useStandardMode->click();
     form.Reset1->Click();
 
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{"noAgent", DWORD(0)},
-                                                 {"useStandardMode", DWORD(1)},
-                                                 {"CurrentMode", DWORD(0)},
-                                                 {"ModeID", Mode1},
-                                                 {"Speed", DWORD(175)},
-                                                 {"Pitch", DWORD(50)},
-                                                 {"VolumeL", DWORD(100)},
-                                                 {"VolumeR", DWORD(100)}}));
+    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::NoAgent, DWORD(0)},
+                                                 {AgentValues::UseStandardMode, DWORD(1)},
+                                                 {AgentValues::CurrentMode, DWORD(0)},
+                                                 {AgentValues::ModeID, Mode1},
+                                                 {AgentValues::Speed, DWORD(175)},
+                                                 {AgentValues::Pitch, DWORD(50)},
+                                                 {AgentValues::VolumeL, DWORD(100)},
+                                                 {AgentValues::VolumeR, DWORD(100)}}));
 }
 
 TEST_F(ActionsTest, SavingEndsAtTheFirstValueTheControlCannotGiveAndKeepsWhatWasWritten)
@@ -193,7 +196,7 @@ TEST_F(ActionsTest, SavingEndsAtTheFirstValueTheControlCannotGiveAndKeepsWhatWas
     TForm1& form = CreateForm();
     ASSERT_EQ(form.SpeechControl->ModeCount, 0);
     form.Close();
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{"CurrentMode", DWORD(0)}}));
+    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::CurrentMode, DWORD(0)}}));
 }
 
 TEST_F(ActionsTest, LogTextsRunTogetherAndTheFirstWriteOfARunStartsAnew)

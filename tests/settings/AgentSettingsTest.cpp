@@ -1,5 +1,6 @@
 // The shared configuration: the readers' defaults and the one-attempt reads.
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
+#include "configuration/AgentValues.h"
 
 #include "StoredValues.h"
 
@@ -54,10 +55,13 @@ void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 const FlagCase FlagCases[] = {
     {"KeyMissing", std::nullopt, false, false},
     {"ValuesMissing", Values{}, true, false},
-    {"Stored", Values{{"noAgent", DWORD(0)}, {"isEnglish", DWORD(1)}}, false, true},
-    {"NoAgentAsText", Values{{"noAgent", std::string("0")}, {"isEnglish", DWORD(0)}}, true, false},
-    {"IsEnglishTwo", Values{{"noAgent", DWORD(0)}, {"isEnglish", DWORD(2)}}, false, true},
-    {"IsEnglishAsText", Values{{"noAgent", DWORD(1)}, {"isEnglish", std::string("1")}}, true, false},
+    {"Stored", Values{{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(1)}}, false, true},
+    {"NoAgentAsText", Values{{AgentValues::NoAgent, std::string("0")}, {AgentValues::IsEnglish, DWORD(0)}},
+     true, false},
+    {"IsEnglishTwo", Values{{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(2)}}, false,
+     true},
+    {"IsEnglishAsText", Values{{AgentValues::NoAgent, DWORD(1)}, {AgentValues::IsEnglish, std::string("1")}},
+     true, false},
 };
 
 class ReaderFlagsTest : public AgentSettingsTest, public ::testing::WithParamInterface<FlagCase> {};
@@ -96,12 +100,14 @@ TEST_F(AgentSettingsTest, SpeechValuesStopAtTheFirstMissingOrUnreadableOne)
     EXPECT_TRUE(ApplyAll(&opened).empty());
     EXPECT_FALSE(opened);
 
-    Configure(Values{
-        {"CurrentMode", DWORD(3)}, {"Speed", DWORD(170)}, {"VolumeR", DWORD(40)}, {"Pitch", DWORD(90)}});
+    Configure(Values{{AgentValues::CurrentMode, DWORD(3)},
+                     {AgentValues::Speed, DWORD(170)},
+                     {AgentValues::VolumeR, DWORD(40)},
+                     {AgentValues::Pitch, DWORD(90)}});
     EXPECT_EQ(ApplyAll(&opened), (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}}));
     EXPECT_TRUE(opened);
 
-    Configure(Values{{"VolumeL", DWORD(50)}, {"Pitch", std::string("90")}});
+    Configure(Values{{AgentValues::VolumeL, DWORD(50)}, {AgentValues::Pitch, std::string("90")}});
     EXPECT_EQ(ApplyAll(),
               (Applied{{SV::CurrentMode, 3}, {SV::Speed, 170}, {SV::VolumeL, 50}, {SV::VolumeR, 40}}));
 
@@ -111,14 +117,14 @@ TEST_F(AgentSettingsTest, SpeechValuesStopAtTheFirstMissingOrUnreadableOne)
 
 TEST_F(AgentSettingsTest, PositionIsReadAsOneAttempt)
 {
-    Configure(Values{{"AgentFromFileSystem", std::string("/chars/merlin.acs")},
-                     {"AgentLastPositionX", DWORD(300)}});
+    Configure(Values{{AgentValues::AgentFromFileSystem, std::string("/chars/merlin.acs")},
+                     {AgentValues::AgentLastPositionX, DWORD(300)}});
     AgentSettings::CharacterPlacement p = AgentSettings::ReadCharacterPlacement();
     EXPECT_EQ(p.Path, "/chars/merlin.acs");
     EXPECT_EQ(p.X, 0) << "X readable and Y missing is no stored position";
     EXPECT_EQ(p.Y, 0);
 
-    Configure(Values{{"AgentLastPositionY", DWORD(-20)}});
+    Configure(Values{{AgentValues::AgentLastPositionY, DWORD(-20)}});
     p = AgentSettings::ReadCharacterPlacement();
     EXPECT_EQ(p.X, 300);
     EXPECT_EQ(p.Y, -20) << "positions are signed";
@@ -128,24 +134,24 @@ TEST_F(AgentSettingsTest, AgentVoiceDefaults)
 {
     EXPECT_FALSE(AgentSettings::ReadAgentVoice().KeyOpened);
 
-    Configure(Values{{"Speed", DWORD(150)},
-                     {"VolumeL", DWORD(100)},
-                     {"VolumeR", DWORD(51)},
-                     {"ModeID", std::string("abc")}});
+    Configure(Values{{AgentValues::Speed, DWORD(150)},
+                     {AgentValues::VolumeL, DWORD(100)},
+                     {AgentValues::VolumeR, DWORD(51)},
+                     {AgentValues::ModeID, std::string("abc")}});
     AgentSettings::AgentVoice v = AgentSettings::ReadAgentVoice();
     EXPECT_TRUE(v.KeyOpened);
     EXPECT_FALSE(v.TagsRead) << "Pitch missing: no tags at all";
     EXPECT_EQ(v.ModeID, "abc");
     EXPECT_TRUE(v.UseStandardMode) << "useStandardMode missing counts as set";
 
-    Configure(Values{{"Pitch", DWORD(100)}, {"useStandardMode", DWORD(0)}});
+    Configure(Values{{AgentValues::Pitch, DWORD(100)}, {AgentValues::UseStandardMode, DWORD(0)}});
     v = AgentSettings::ReadAgentVoice();
     EXPECT_TRUE(v.TagsRead);
     EXPECT_EQ(v.Speed, 150);
     EXPECT_EQ(v.VolumeR, 51);
     EXPECT_FALSE(v.UseStandardMode);
 
-    Configure(Values{{"ModeID", DWORD(7)}});
+    Configure(Values{{AgentValues::ModeID, DWORD(7)}});
     v = AgentSettings::ReadAgentVoice();
     EXPECT_EQ(v.ModeID, "") << "an engine mode that is no text sets no mode";
 }
@@ -173,21 +179,62 @@ TEST_F(AgentSettingsTest, SettingsProgramReadsTellKeyMissingFromUnreadable)
     EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::KeyMissing);
     EXPECT_FALSE(AgentSettings::WriteNoAgent(true)) << "writers never create the key";
 
-    Configure(Values{{"noAgent", DWORD(0)}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(0)}});
     EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::Unreadable);
     ASSERT_TRUE(AgentSettings::WriteFlagDefaults(false, true));
     EXPECT_EQ(AgentSettings::ReadSettingsFlags(flags), AgentSettings::Outcome::Read);
     EXPECT_TRUE(flags.UseStandardMode);
 
-    AnsiString mode = "vorher";
-    EXPECT_EQ(AgentSettings::ReadModeID(mode), AgentSettings::Outcome::Read);
-    EXPECT_EQ(mode, "") << "a missing text reads as empty";
+    AnsiString path = "vorher";
+    EXPECT_EQ(AgentSettings::ReadCharacterPath(path), AgentSettings::Outcome::Read);
+    EXPECT_EQ(path, "") << "a missing text reads as empty";
+    EXPECT_EQ(AgentSettings::ReadModeIDOrRaise(), "");
+}
 
-    ASSERT_TRUE(AgentSettings::WriteSpeechValues({2, "mode-2", 10, 20, 30, 40}));
+TEST_F(AgentSettingsTest, SpeechValuesAreStoredInTheirOrderUntilOneFails)
+{
+    std::vector<std::string> asked;
+    using namespace AgentValues;
+    auto number = [&](const NumberValue& value, int n) {
+        const char* name = value.Name;
+        return [&asked, name, n] {
+            asked.push_back(name);
+            return n;
+        };
+    };
+    const AgentSettings::SpeechSource source{number(CurrentMode, 2),
+                                             [&] {
+                                                 asked.push_back(ModeID.Name);
+                                                 return AnsiString("mode-2");
+                                             },
+                                             number(VolumeL, 10),
+                                             number(VolumeR, 20),
+                                             number(Speed, 30),
+                                             number(Pitch, 40)};
+    EXPECT_FALSE(AgentSettings::StoreSpeechValues(source)) << "without the key nothing is stored";
+    EXPECT_TRUE(asked.empty()) << "nor asked";
+
+    Configure(Values{});
+    ASSERT_TRUE(AgentSettings::StoreSpeechValues(source));
+    EXPECT_EQ(asked, (std::vector<std::string>{CurrentMode.Name, ModeID.Name, VolumeL.Name, VolumeR.Name,
+                                               Speed.Name, Pitch.Name}));
     EXPECT_EQ(
         ApplyAll(),
         (Applied{
             {SV::CurrentMode, 2}, {SV::Speed, 30}, {SV::VolumeL, 10}, {SV::VolumeR, 20}, {SV::Pitch, 40}}));
+    EXPECT_EQ(AgentSettings::ReadModeIDOrRaise(), "mode-2");
+
+    // A source that raises ends the attempt: what was written before stays.
+    AgentSettings::SpeechSource failing = source;
+    failing.CurrentMode = [] { return 5; };
+    failing.VolumeL = [] { return 11; };
+    failing.VolumeR = []() -> int { throw Exception("no volume"); };
+    failing.Speed = [] { return 99; };
+    EXPECT_FALSE(AgentSettings::StoreSpeechValues(failing));
+    EXPECT_EQ(
+        ApplyAll(),
+        (Applied{
+            {SV::CurrentMode, 5}, {SV::Speed, 30}, {SV::VolumeL, 11}, {SV::VolumeR, 20}, {SV::Pitch, 40}}));
 }
 
 } // namespace

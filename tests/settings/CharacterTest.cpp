@@ -2,6 +2,7 @@
 // dialogs, the open dialog, and what is stored, on a character server of the test's own.
 #include "FakeAgentServer.h"
 #include "SettingsTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/CaseName.h"
 #include "support/Files.h"
@@ -44,9 +45,10 @@ struct CharacterCase {
 
 void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 
-const Values Key{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}};
-const Values KeyWithFile{
-    {"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"AgentFromFileSystem", "{file}"}};
+const Values Key{{AgentValues::NoAgent, DWORD(0)}, {AgentValues::UseStandardMode, DWORD(1)}};
+const Values KeyWithFile{{AgentValues::NoAgent, DWORD(0)},
+                         {AgentValues::UseStandardMode, DWORD(1)},
+                         {AgentValues::AgentFromFileSystem, "{file}"}};
 const char* const NotLoaded = "Leider konnte die Figur nicht geladen werden.";
 
 const CharacterCase CharacterCases[] = {
@@ -247,13 +249,13 @@ TEST_P(CharacterCases_, LoadsOnDemandAndStoresWhatTheButtonsSay)
         if (w.caption == "Tonwick - Settings")
             messages.push_back(w.text);
     EXPECT_EQ(messages, c.messages);
-    const auto path = StoredOf("AgentFromFileSystem");
+    const auto path = StoredOf(AgentValues::AgentFromFileSystem);
     EXPECT_EQ(path, c.path ? std::optional<Stored>(Resolve(*c.path)) : std::nullopt);
     if (c.position) {
-        EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(DWORD(12)));
-        EXPECT_EQ(StoredOf("AgentLastPositionY"), Stored(DWORD(-34)));
+        EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionX), Stored(DWORD(12)));
+        EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionY), Stored(DWORD(-34)));
     } else {
-        EXPECT_EQ(StoredOf("AgentLastPositionX"), std::nullopt);
+        EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionX), std::nullopt);
     }
     EXPECT_EQ(SettingsLog(), c.log);
     ASSERT_EQ(c.presses.back(), Press::Close);
@@ -277,7 +279,7 @@ TEST_F(CharacterTest, TheOpenDialogStartsInTheCharacterFolderThenAtTheStoredFile
     EXPECT_EQ(DialogFolder, QDir(QString::fromStdString(Chars)).absolutePath().toStdString());
     EXPECT_EQ(DialogTitle, "Microsoft® Agent Dateien");
     EXPECT_EQ(DialogFilters, "MSAgent Files (*.acs)");
-    EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(Chars + "/Figur.acs"));
+    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(Chars + "/Figur.acs"));
 
     answer = AnswerOpenDialog("");
     form.AgentAtFileSystem->Click();
@@ -295,7 +297,7 @@ TEST_F(CharacterTest, AnUnreadablePathKeepsTheDialogsLastName)
 
     auto answer = AnswerOpenDialog(Chars + "/kaputt.acs");
     form.AgentAtFileSystem->Click();
-    Configure(With(Key, {{"AgentFromFileSystem", DWORD(1)}}));
+    Configure(With(Key, {{AgentValues::AgentFromFileSystem, DWORD(1)}}));
     answer = AnswerOpenDialog("");
     form.AgentAtFileSystem->Click();
     ASSERT_EQ(DialogsShown, 2);
@@ -314,7 +316,7 @@ TEST_F(CharacterTest, ATypedNameWithoutExtensionGetsTheDefaultOne)
     TForm1& form = CreateForm();
     auto answer = AnswerOpenDialog(Chars + "/Neu");
     form.AgentAtFileSystem->Click();
-    EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(Chars + "/Neu.acs"));
+    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(Chars + "/Neu.acs"));
     form.Close();
 }
 
@@ -332,8 +334,9 @@ protected:
 TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogs)
 {
     Watchdog watchdog;
-    Configure(
-        Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"AgentFromFileSystem", "alt.acs"}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(0)},
+                     {AgentValues::UseStandardMode, DWORD(1)},
+                     {AgentValues::AgentFromFileSystem, "alt.acs"}});
     ModalAnswerer answerer("", 300);
     TForm1& form = CreateForm();
 
@@ -342,7 +345,7 @@ TEST_F(CharacterServerTest, TheButtonsOpenTheServersDialogs)
     EXPECT_TRUE(form.AgentLoaded);
     EXPECT_EQ(answerer.AnsweredCaptions(),
               (std::vector<std::string>{"Eigenschaften der Figuren", "Standard-Figur"}));
-    EXPECT_EQ(StoredOf("AgentFromFileSystem"), Stored(std::string()));
+    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(std::string()));
     EXPECT_EQ(SettingsLog(), "");
     form.Close();
     EXPECT_FALSE(form.AgentLoaded);
@@ -374,11 +377,11 @@ TEST_P(PlaceCases_, TheCloseKeepsTheStoredPlace)
 {
     const PlaceCase& c = GetParam();
     Watchdog watchdog;
-    Values stored{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}};
+    Values stored{{AgentValues::NoAgent, DWORD(0)}, {AgentValues::UseStandardMode, DWORD(1)}};
     if (c.x)
-        stored.push_back({"AgentLastPositionX", *c.x});
+        stored.push_back({AgentValues::AgentLastPositionX, *c.x});
     if (c.y)
-        stored.push_back({"AgentLastPositionY", *c.y});
+        stored.push_back({AgentValues::AgentLastPositionY, *c.y});
     Configure(stored);
     ModalAnswerer answerer("", 300);
     std::unique_ptr<OnceShown> cancel;
@@ -396,8 +399,8 @@ TEST_P(PlaceCases_, TheCloseKeepsTheStoredPlace)
     ASSERT_TRUE(form.AgentLoaded);
     form.Close();
     EXPECT_FALSE(form.AgentLoaded);
-    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(c.storedX));
-    EXPECT_EQ(StoredOf("AgentLastPositionY"), Stored(c.storedY));
+    EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionX), Stored(c.storedX));
+    EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionY), Stored(c.storedY));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PlaceCases_, ::testing::ValuesIn(PlaceCases), CaseName());
@@ -423,10 +426,10 @@ class UnwritableClose : public CharacterServerTest,
 TEST_P(UnwritableClose, IsLoggedAndTheWindowClosesAllTheSame)
 {
     Watchdog watchdog;
-    Configure(Values{{"noAgent", DWORD(0)},
-                     {"useStandardMode", DWORD(1)},
-                     {"AgentLastPositionX", DWORD(200)},
-                     {"AgentLastPositionY", DWORD(150)}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(0)},
+                     {AgentValues::UseStandardMode, DWORD(1)},
+                     {AgentValues::AgentLastPositionX, DWORD(200)},
+                     {AgentValues::AgentLastPositionY, DWORD(150)}});
     ModalAnswerer answerer("", 300);
     TForm1& form = CreateForm();
     form.Show();
@@ -443,7 +446,7 @@ TEST_P(UnwritableClose, IsLoggedAndTheWindowClosesAllTheSame)
     EXPECT_FALSE(form.AgentLoaded);
     EXPECT_EQ(form.SpeechControl, nullptr);
     EXPECT_EQ(SettingsLog(), "Fehler beim Schreiben des Wertes 'AgentLastPositionX'");
-    EXPECT_EQ(StoredOf("AgentLastPositionX"), Stored(DWORD(200)));
+    EXPECT_EQ(StoredOf(AgentValues::AgentLastPositionX), Stored(DWORD(200)));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir + "/planted")));
 }
 

@@ -2,8 +2,8 @@
 
 #include "SettingsResources.h"
 #include "com/ComApi.h"
+#include "configuration/AgentValues.h"
 #include "registry/Registry.h"
-#include "settings/AgentSettings.h"
 #include "support/Files.h"
 
 #include <QCoreApplication>
@@ -12,12 +12,6 @@
 #include <cstring>
 
 #include <sys/stat.h>
-
-namespace {
-const char* const ValueNames[] = {
-    "noAgent", "useStandardMode", "isEnglish", "AgentFromFileSystem", "CurrentMode",       "ModeID", "Speed",
-    "Pitch",   "VolumeL",         "VolumeR",   "AgentLastPositionX",  "AgentLastPositionY"};
-} // namespace
 
 void PrintTo(const StoredValue& v, std::ostream* os)
 {
@@ -67,7 +61,7 @@ TForm1& SettingsTest::CreateForm()
 
 void SettingsTest::Configure(const std::optional<Values>& values)
 {
-    RegDeleteTreeA(HKEY_CURRENT_USER, AgentSettings::KeyPath);
+    RegDeleteTreeA(HKEY_CURRENT_USER, AgentValues::KeyPath);
     if (values)
         CreateConfiguration(*values);
 }
@@ -75,10 +69,11 @@ void SettingsTest::Configure(const std::optional<Values>& values)
 std::optional<Values> SettingsTest::StoredConfiguration()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
     Values values;
-    for (const char* name : ValueNames) {
+    for (const AgentValueEntry& entry : AgentValues::Table) {
+        const char* name = entry.Name;
         DWORD type = 0, size = 0;
         if (RegQueryValueExA(key, name, &type, nullptr, &size) != ERROR_SUCCESS)
             continue;
@@ -96,12 +91,12 @@ std::optional<Values> SettingsTest::StoredConfiguration()
     return values;
 }
 
-std::optional<Stored> SettingsTest::StoredOf(const std::string& name)
+std::optional<Stored> SettingsTest::StoredOf(const AgentValueEntry& value)
 {
     const auto values = StoredConfiguration();
     if (values)
         for (const StoredValue& v : *values)
-            if (v.name == name)
+            if (v.name == value.Name)
                 return v.value;
     return std::nullopt;
 }

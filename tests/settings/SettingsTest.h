@@ -28,7 +28,7 @@ protected:
     // key is missing.
     static std::optional<Values> StoredConfiguration();
     // The value of one name, or nullopt.
-    static std::optional<Stored> StoredOf(const std::string& name);
+    static std::optional<Stored> StoredOf(const AgentValueEntry& value);
     // An identity of the user hive file: it changes with every write.
     std::string HiveIdentity() const;
 

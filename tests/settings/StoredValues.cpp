@@ -1,14 +1,13 @@
 #include "StoredValues.h"
 
 #include "registry/Registry.h"
-#include "settings/AgentSettings.h"
 
 #include <gtest/gtest.h>
 
 void CreateConfiguration(const Values& values)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, &key, nullptr), ERROR_SUCCESS);
     for (const auto& [name, value] : values) {
         if (const DWORD* number = std::get_if<DWORD>(&value)) {
             RegSetValueExA(key, name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(number),

@@ -1,14 +1,18 @@
 #pragma once
 // Values of the shared configuration key as the settings tests write and compare them.
 #include "base/WinTypes.h"
+#include "configuration/AgentValues.h"
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 // A stored value: a number (REG_DWORD) or a text (REG_SZ).
 using Stored = std::variant<DWORD, std::string>;
 struct StoredValue {
+    StoredValue(std::string name, Stored value) : name(std::move(name)), value(std::move(value)) {}
+    StoredValue(const AgentValueEntry& entry, Stored value) : name(entry.Name), value(std::move(value)) {}
     std::string name;
     Stored value;
     bool operator==(const StoredValue&) const = default;

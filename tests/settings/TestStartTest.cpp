@@ -2,6 +2,7 @@
 // settings program, and the button paused for four seconds. This test program lies in a folder of
 // its own beside a stand-in reader that notes its starts.
 #include "SettingsTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/Files.h"
 #include "support/Watchdog.h"
@@ -22,7 +23,7 @@ protected:
         ASSERT_TRUE(Install({"word", "p2tdll"}));
         TDirectSS control(nullptr);
         Mode2 = WideToAnsi(control.ModeID(2));
-        Configure(Values{{"noAgent", DWORD(1)}, {"CurrentMode", DWORD(1)}});
+        Configure(Values{{AgentValues::NoAgent, DWORD(1)}, {AgentValues::CurrentMode, DWORD(1)}});
     }
     std::string Mode2;
 };
@@ -43,8 +44,8 @@ TEST_F(TestStartTest, TestStoresTheValuesStartsTheReaderAndPausesFourSeconds)
     Pick(form.Voices, 1);
     form.SpeedButton3->Click();
 
-    EXPECT_EQ(StoredOf("CurrentMode"), Stored(DWORD(2)));
-    EXPECT_EQ(StoredOf("ModeID"), Stored(Mode2));
+    EXPECT_EQ(StoredOf(AgentValues::CurrentMode), Stored(DWORD(2)));
+    EXPECT_EQ(StoredOf(AgentValues::ModeID), Stored(Mode2));
     EXPECT_FALSE(form.SpeedButton3->isEnabled());
     EXPECT_EQ(form.SpeedButton3->Cursor(), crHourGlass);
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(starts) == "-d Test\n"; })) << ReadFile(starts);

@@ -1,6 +1,7 @@
 // The window after its start: the boxes, the language, the voices and the speech control as the
 // stored configuration says, and what the start stores.
 #include "SettingsTest.h"
+#include "configuration/AgentValues.h"
 
 #include "support/CaseName.h"
 #include "support/Files.h"
@@ -72,36 +73,48 @@ void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 const StartCase StartCases[] = {
     {"KeyMissing", std::nullopt, false, false, -1, false, -1, std::nullopt},
     {"AllStored",
-     Values{{"noAgent", DWORD(0)},
-            {"useStandardMode", DWORD(0)},
-            {"isEnglish", DWORD(1)},
-            {"ModeID", "{mode2}"}},
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(0)},
+            {AgentValues::IsEnglish, DWORD(1)},
+            {AgentValues::ModeID, "{mode2}"}},
      true, false, 1, true, 1, std::nullopt},
     {"WithoutCharacter",
-     Values{{"noAgent", DWORD(1)},
-            {"useStandardMode", DWORD(1)},
-            {"isEnglish", DWORD(0)},
-            {"ModeID", "{mode1}"}},
+     Values{{AgentValues::NoAgent, DWORD(1)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, DWORD(0)},
+            {AgentValues::ModeID, "{mode1}"}},
      false, true, 0, false, 0, std::nullopt},
-    {"IsEnglishTwo", Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(2)}},
+    {"IsEnglishTwo",
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, DWORD(2)}},
      true, true, 1, true, -1, std::nullopt},
     {"IsEnglishAsText",
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", std::string("1")}}, true,
-     true, 0, true, -1, std::nullopt},
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, std::string("1")}},
+     true, true, 0, true, -1, std::nullopt},
     {"ModeIdInOtherCase",
-     Values{{"noAgent", DWORD(0)},
-            {"useStandardMode", DWORD(1)},
-            {"isEnglish", DWORD(0)},
-            {"ModeID", "{mode2 lower}"}},
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, DWORD(0)},
+            {AgentValues::ModeID, "{mode2 lower}"}},
      true, true, 0, true, -1, std::nullopt},
     {"NoAgentAsText",
-     Values{{"noAgent", std::string("0")}, {"useStandardMode", DWORD(0)}, {"isEnglish", DWORD(0)}}, true,
-     true, 0, true, -1,
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(0)}}},
-    {"UseStandardModeMissing", Values{{"noAgent", DWORD(1)}, {"isEnglish", DWORD(1)}}, true, true, 1, true,
-     -1, Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"isEnglish", DWORD(1)}}},
+     Values{{AgentValues::NoAgent, std::string("0")},
+            {AgentValues::UseStandardMode, DWORD(0)},
+            {AgentValues::IsEnglish, DWORD(0)}},
+     true, true, 0, true, -1,
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, DWORD(0)}}},
+    {"UseStandardModeMissing", Values{{AgentValues::NoAgent, DWORD(1)}, {AgentValues::IsEnglish, DWORD(1)}},
+     true, true, 1, true, -1,
+     Values{{AgentValues::NoAgent, DWORD(0)},
+            {AgentValues::UseStandardMode, DWORD(1)},
+            {AgentValues::IsEnglish, DWORD(1)}}},
     {"EmptyKey", Values{}, true, true, 0, true, -1,
-     Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}}},
+     Values{{AgentValues::NoAgent, DWORD(0)}, {AgentValues::UseStandardMode, DWORD(1)}}},
 };
 
 class WindowStartCases : public WindowStartTest, public ::testing::WithParamInterface<StartCase> {};
@@ -145,27 +158,28 @@ void PrintTo(const SpeechCase& c, std::ostream* os) { *os << c.name; }
 const SpeechCase SpeechCases[] = {
     {"KeyMissing", std::nullopt, 1, 175, 100, 100, 50},
     {"AllStored",
-     Values{{"CurrentMode", DWORD(2)},
-            {"Speed", DWORD(200)},
-            {"VolumeL", DWORD(40)},
-            {"VolumeR", DWORD(60)},
-            {"Pitch", DWORD(30)}},
+     Values{{AgentValues::CurrentMode, DWORD(2)},
+            {AgentValues::Speed, DWORD(200)},
+            {AgentValues::VolumeL, DWORD(40)},
+            {AgentValues::VolumeR, DWORD(60)},
+            {AgentValues::Pitch, DWORD(30)}},
      2, 200, 40, 60, 30},
     {"VolumeLAsText",
-     Values{{"CurrentMode", DWORD(2)},
-            {"Speed", DWORD(200)},
-            {"VolumeL", std::string("40")},
-            {"VolumeR", DWORD(60)},
-            {"Pitch", DWORD(30)}},
+     Values{{AgentValues::CurrentMode, DWORD(2)},
+            {AgentValues::Speed, DWORD(200)},
+            {AgentValues::VolumeL, std::string("40")},
+            {AgentValues::VolumeR, DWORD(60)},
+            {AgentValues::Pitch, DWORD(30)}},
      2, 200, 100, 100, 50},
     {"SpeedRefusedByTheControl",
-     Values{{"CurrentMode", DWORD(2)},
-            {"Speed", DWORD(999)},
-            {"VolumeL", DWORD(40)},
-            {"VolumeR", DWORD(60)},
-            {"Pitch", DWORD(30)}},
+     Values{{AgentValues::CurrentMode, DWORD(2)},
+            {AgentValues::Speed, DWORD(999)},
+            {AgentValues::VolumeL, DWORD(40)},
+            {AgentValues::VolumeR, DWORD(60)},
+            {AgentValues::Pitch, DWORD(30)}},
      2, 175, 100, 100, 50},
-    {"CurrentModeMissing", Values{{"Speed", DWORD(200)}, {"Pitch", DWORD(30)}}, 1, 175, 100, 100, 50},
+    {"CurrentModeMissing", Values{{AgentValues::Speed, DWORD(200)}, {AgentValues::Pitch, DWORD(30)}}, 1, 175,
+     100, 100, 50},
 };
 
 class SpeechStartCases : public WindowStartTest, public ::testing::WithParamInterface<SpeechCase> {};
@@ -190,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Configurations, SpeechStartCases, ::testing::ValuesIn(S
 TEST_F(WindowStartTest, ModeIdOfAnotherTypeLeavesTheVoicesEmptyAndIsLogged)
 {
     Watchdog watchdog;
-    Configure(Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"ModeID", DWORD(3)}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(0)},
+                     {AgentValues::UseStandardMode, DWORD(1)},
+                     {AgentValues::ModeID, DWORD(3)}});
     TForm1& form = CreateForm();
     EXPECT_EQ(form.Voices->Items->Count(), 0);
     EXPECT_NE(SettingsLog(), "");
@@ -203,7 +219,9 @@ TEST_F(WindowStartTest, OfTwoModesWithTheStoredIdentifierTheLaterIsSelected)
     Watchdog watchdog;
     WriteFile(Root + "/windows/speech/voices.txt", "de\tDeutsch A\nen\tEnglish\nde\tDeutsch B\n");
     const std::string id = MachineModeIds().mode1;
-    Configure(Values{{"noAgent", DWORD(0)}, {"useStandardMode", DWORD(1)}, {"ModeID", id}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(0)},
+                     {AgentValues::UseStandardMode, DWORD(1)},
+                     {AgentValues::ModeID, id}});
     TForm1& form = CreateForm();
     ASSERT_EQ(form.Voices->Items->Count(), 3);
     EXPECT_EQ(form.Voices->Items->Strings(2), "Deutsch B");
@@ -228,7 +246,7 @@ TEST_F(BareMachineTest, WithoutTheSpeechControlTheMessageIsShownAndTheFlagsStill
 {
     Watchdog watchdog;
     ASSERT_TRUE(Install({"word", "p2tdll", "sapi", "directss"}));
-    Configure(Values{{"noAgent", DWORD(1)}, {"useStandardMode", DWORD(1)}});
+    Configure(Values{{AgentValues::NoAgent, DWORD(1)}, {AgentValues::UseStandardMode, DWORD(1)}});
     Application->Title = "Tonwick - Settings";
     ModalAnswerer answerer("OK", 50);
     TForm1& form = CreateForm();
@@ -243,7 +261,7 @@ TEST_F(BareMachineTest, WithoutTheSpeechControlTheMessageIsShownAndTheFlagsStill
     EXPECT_EQ(form.Voices->Items->Count(), 0);
 
     form.noAgent->click();
-    EXPECT_EQ(StoredOf("noAgent"), Stored(DWORD(0)));
+    EXPECT_EQ(StoredOf(AgentValues::NoAgent), Stored(DWORD(0)));
     const std::string hive = HiveIdentity();
     form.DirectSSDlgClick(nullptr);
     form.Close();

@@ -1,4 +1,5 @@
 #include "support/TestMachine.h"
+#include "configuration/AgentValues.h"
 
 #include "support/Files.h"
 #include "support/Programs.h"
@@ -50,8 +51,8 @@ bool TestMachine::Install(const std::vector<std::string>& without)
     if (std::find(without.begin(), without.end(), "agent") != without.end()) {
         TRegistry reg;
         reg.RootKey = HKEY_CURRENT_USER;
-        if (reg.OpenKey("\\Software\\Kelvarion\\Agent", false))
-            reg.WriteBool("noAgent", true);
+        if (reg.OpenKey(AgentValues::KeyPath, false))
+            reg.WriteBool(AgentValues::NoAgent.Name, true);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // creates the key; when it does not open, a step reads and writes nothing.
 #include "base/AnsiString.h"
 #include "base/WinTypes.h"
+#include "configuration/AgentValues.h"
 
 #include <functional>
 
@@ -41,9 +42,9 @@ public:
     // position. Path: "" when missing or unreadable. Position: 0, 0 when the key is missing or
     // either value is missing or unreadable.
     struct CharacterPlacement {
-        AnsiString Path;
-        LONG X = 0;
-        LONG Y = 0;
+        AnsiString Path = AgentValues::AgentFromFileSystem.Default;
+        LONG X = *AgentValues::AgentLastPositionX.Default;
+        LONG Y = *AgentValues::AgentLastPositionY.Default;
     };
     static CharacterPlacement ReadCharacterPlacement();
 
@@ -53,8 +54,8 @@ public:
         bool KeyOpened = false;
         bool TagsRead = false; // all four numbers were read
         LONG Speed = 0, VolumeL = 0, VolumeR = 0, Pitch = 0;
-        AnsiString ModeID;           // "" when missing, not a text, or the key is missing
-        bool UseStandardMode = true; // true when missing or unreadable (and when not read)
+        AnsiString ModeID; // "" when missing, not a text, or the key is missing
+        bool UseStandardMode = AgentValues::UseStandardMode.Default; // also when not read
     };
     static AgentVoice ReadAgentVoice();
 
@@ -73,23 +74,14 @@ public:
     static Outcome ReadSettingsFlags(SettingsFlags& flags);
     // isEnglish (Read: value as flag).
     static Outcome ReadIsEnglish(bool& isEnglish);
-    // ModeID: missing gives Read with "".
-    static Outcome ReadModeID(AnsiString& modeId);
     // ModeID: "" when the key or the value is missing; raises ERegistryException when the value is
     // not a text.
     static AnsiString ReadModeIDOrRaise();
     // AgentFromFileSystem: missing gives Read with "".
     static Outcome ReadCharacterPath(AnsiString& path);
 
-    // The speech values as the settings program stores them, in this order, as one attempt.
-    struct StoredSpeech {
-        int CurrentMode = 0;
-        AnsiString ModeID;
-        int VolumeL = 0, VolumeR = 0, Speed = 0, Pitch = 0;
-    };
-    // Returns false when the key did not open or a write failed (the attempt ends silently).
-    static bool WriteSpeechValues(const StoredSpeech& speech);
-    // The same values taken one by one from their source, each just before it is written:
+    // The speech values as the settings program stores them, as one attempt, each taken from its
+    // source just before it is written:
     // CurrentMode, ModeID, VolumeL, VolumeR, Speed, Pitch. A source or a write that raises ends
     // the attempt silently; the values written before stay written. False when the key did not
     // open or the attempt ended early.

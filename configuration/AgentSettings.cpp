@@ -1,11 +1,15 @@
-#include "settings/AgentSettings.h"
+#include "configuration/AgentSettings.h"
+
+#include "configuration/AgentValues.h"
 
 #include "registry/TRegistry.h"
 #include "speech/wrapper/Activevoiceprojectlib_tlb.h"
 
 #include <memory>
 
-const char* const AgentSettings::KeyPath = "\\Software\\Kelvarion\\Agent";
+const char* const AgentSettings::KeyPath = AgentValues::KeyPath;
+
+using namespace AgentValues;
 
 namespace {
 
@@ -24,8 +28,14 @@ public:
             reg->CloseKey();
     }
     bool Opened() const { return opened; }
-    TRegistry& operator*() { return *reg; }
-    TRegistry* operator->() { return reg.get(); }
+
+    // Each value read and written as the table declares it.
+    bool Read(const FlagValue& v) { return reg->ReadBool(v.Name); }
+    LONG Read(const NumberValue& v) { return reg->ReadInteger(v.Name); }
+    AnsiString Read(const TextValue& v) { return reg->ReadString(v.Name); }
+    void Write(const FlagValue& v, bool value) { reg->WriteBool(v.Name, value); }
+    void Write(const NumberValue& v, LONG value) { reg->WriteInteger(v.Name, value); }
+    void Write(const TextValue& v, const AnsiString& value) { reg->WriteString(v.Name, value); }
 
 private:
     std::unique_ptr<TRegistry> reg;
@@ -39,31 +49,32 @@ AgentSettings::Outcome Attempt(Read read)
     if (!key.Opened())
         return AgentSettings::Outcome::KeyMissing;
     try {
-        read(*key);
+        read(key);
     } catch (const Exception&) {
         return AgentSettings::Outcome::Unreadable;
     }
     return AgentSettings::Outcome::Read;
 }
 
-const char* SpeechValueName(AgentSettings::SpeechValue v)
+const NumberValue& Stored(AgentSettings::SpeechValue v)
 {
     switch (v) {
-    case AgentSettings::SpeechValue::CurrentMode: return "CurrentMode";
-    case AgentSettings::SpeechValue::Speed: return "Speed";
-    case AgentSettings::SpeechValue::VolumeL: return "VolumeL";
-    case AgentSettings::SpeechValue::VolumeR: return "VolumeR";
-    case AgentSettings::SpeechValue::Pitch: return "Pitch";
+    case AgentSettings::SpeechValue::CurrentMode: return AgentValues::CurrentMode;
+    case AgentSettings::SpeechValue::Speed: return AgentValues::Speed;
+    case AgentSettings::SpeechValue::VolumeL: return AgentValues::VolumeL;
+    case AgentSettings::SpeechValue::VolumeR: return AgentValues::VolumeR;
+    case AgentSettings::SpeechValue::Pitch: return AgentValues::Pitch;
     }
-    return "";
+    return AgentValues::CurrentMode;
 }
 
-bool WriteOneFlag(const char* name, bool value)
+template <class Value, class T>
+bool WriteOne(const Value& v, const T& value)
 {
     SettingsKey key;
     if (!key.Opened())
         return false;
-    key->WriteBool(name, value);
+    key.Write(v, value);
     return true;
 }
 
@@ -76,14 +87,14 @@ AgentSettings::ReaderFlags AgentSettings::ReadReaderFlags()
     if (!key.Opened())
         return flags;
     try {
-        flags.NoAgent = key->ReadBool("noAgent");
+        flags.NoAgent = key.Read(NoAgent);
     } catch (const Exception&) {
-        flags.NoAgent = true;
+        flags.NoAgent = NoAgent.Default;
     }
     try {
-        flags.IsEnglish = key->ReadBool("isEnglish");
+        flags.IsEnglish = key.Read(IsEnglish);
     } catch (const Exception&) {
-        flags.IsEnglish = false;
+        flags.IsEnglish = IsEnglish.Default;
     }
     return flags;
 }
@@ -97,7 +108,7 @@ bool AgentSettings::ApplySpeechValues(const std::function<void(SpeechValue, int)
         return false;
     try {
         for (SpeechValue v : order)
-            apply(v, key->ReadInteger(SpeechValueName(v)));
+            apply(v, key.Read(Stored(v)));
     } catch (const std::exception&) {
         // the first failure ends the attempt; what was applied stays
     }
@@ -124,16 +135,16 @@ AgentSettings::CharacterPlacement AgentSettings::ReadCharacterPlacement()
     if (!key.Opened())
         return placement;
     try {
-        placement.Path = key->ReadString("AgentFromFileSystem");
+        placement.Path = key.Read(AgentFromFileSystem);
     } catch (const Exception&) {
-        placement.Path.clear();
+        placement.Path = AgentFromFileSystem.Default;
     }
     try {
-        placement.X = key->ReadInteger("AgentLastPositionX");
-        placement.Y = key->ReadInteger("AgentLastPositionY");
+        placement.X = key.Read(AgentLastPositionX);
+        placement.Y = key.Read(AgentLastPositionY);
     } catch (const Exception&) {
-        placement.X = 0;
-        placement.Y = 0;
+        placement.X = *AgentLastPositionX.Default;
+        placement.Y = *AgentLastPositionY.Default;
     }
     return placement;
 }
@@ -146,10 +157,10 @@ AgentSettings::AgentVoice AgentSettings::ReadAgentVoice()
         return voice;
     voice.KeyOpened = true;
     try {
-        LONG speed = key->ReadInteger("Speed");
-        LONG volumeL = key->ReadInteger("VolumeL");
-        LONG volumeR = key->ReadInteger("VolumeR");
-        LONG pitch = key->ReadInteger("Pitch");
+        LONG speed = key.Read(Speed);
+        LONG volumeL = key.Read(VolumeL);
+        LONG volumeR = key.Read(VolumeR);
+        LONG pitch = key.Read(Pitch);
         voice.Speed = speed;
         voice.VolumeL = volumeL;
         voice.VolumeR = volumeR;
@@ -159,16 +170,16 @@ AgentSettings::AgentVoice AgentSettings::ReadAgentVoice()
         voice.TagsRead = false;
     }
     try {
-        voice.ModeID = key->ReadString("ModeID");
+        voice.ModeID = key.Read(ModeID);
     } catch (const Exception&) {
         // an engine mode stored as another type: no mode, and the standard voice flag is not read
-        voice.ModeID.clear();
+        voice.ModeID = ModeID.Default;
         return voice;
     }
     try {
-        voice.UseStandardMode = key->ReadBool("useStandardMode");
+        voice.UseStandardMode = key.Read(UseStandardMode);
     } catch (const Exception&) {
-        voice.UseStandardMode = true;
+        voice.UseStandardMode = UseStandardMode.Default;
     }
     return voice;
 }
@@ -180,45 +191,33 @@ bool AgentSettings::WriteLastPosition(const std::function<void(LONG& x, LONG& y)
         return false;
     LONG x = 0, y = 0;
     position(x, y);
-    key->WriteInteger("AgentLastPositionX", x);
-    key->WriteInteger("AgentLastPositionY", y);
+    key.Write(AgentLastPositionX, x);
+    key.Write(AgentLastPositionY, y);
     return true;
 }
 
 AgentSettings::Outcome AgentSettings::ReadSettingsFlags(SettingsFlags& flags)
 {
-    return Attempt([&](TRegistry& reg) {
-        flags.NoAgent = reg.ReadBool("noAgent");
-        flags.UseStandardMode = reg.ReadBool("useStandardMode");
+    return Attempt([&](SettingsKey& key) {
+        flags.NoAgent = key.Read(NoAgent);
+        flags.UseStandardMode = key.Read(UseStandardMode);
     });
 }
 
 AgentSettings::Outcome AgentSettings::ReadIsEnglish(bool& isEnglish)
 {
-    return Attempt([&](TRegistry& reg) { isEnglish = reg.ReadBool("isEnglish"); });
-}
-
-AgentSettings::Outcome AgentSettings::ReadModeID(AnsiString& modeId)
-{
-    return Attempt([&](TRegistry& reg) { modeId = reg.ReadString("ModeID"); });
+    return Attempt([&](SettingsKey& key) { isEnglish = key.Read(IsEnglish); });
 }
 
 AgentSettings::Outcome AgentSettings::ReadCharacterPath(AnsiString& path)
 {
-    return Attempt([&](TRegistry& reg) { path = reg.ReadString("AgentFromFileSystem"); });
+    return Attempt([&](SettingsKey& key) { path = key.Read(AgentFromFileSystem); });
 }
 
 AnsiString AgentSettings::ReadModeIDOrRaise()
 {
     SettingsKey key;
-    return key.Opened() ? key->ReadString("ModeID") : AnsiString();
-}
-
-bool AgentSettings::WriteSpeechValues(const StoredSpeech& speech)
-{
-    return StoreSpeechValues({[&] { return speech.CurrentMode; }, [&] { return speech.ModeID; },
-                              [&] { return speech.VolumeL; }, [&] { return speech.VolumeR; },
-                              [&] { return speech.Speed; }, [&] { return speech.Pitch; }});
+    return key.Opened() ? key.Read(ModeID) : AnsiString();
 }
 
 bool AgentSettings::StoreSpeechValues(const SpeechSource& source)
@@ -227,28 +226,28 @@ bool AgentSettings::StoreSpeechValues(const SpeechSource& source)
     if (!key.Opened())
         return false;
     try {
-        key->WriteInteger("CurrentMode", source.CurrentMode());
-        key->WriteString("ModeID", source.ModeID());
-        key->WriteInteger("VolumeL", source.VolumeL());
-        key->WriteInteger("VolumeR", source.VolumeR());
-        key->WriteInteger("Speed", source.Speed());
-        key->WriteInteger("Pitch", source.Pitch());
+        key.Write(CurrentMode, source.CurrentMode());
+        key.Write(ModeID, source.ModeID());
+        key.Write(VolumeL, source.VolumeL());
+        key.Write(VolumeR, source.VolumeR());
+        key.Write(Speed, source.Speed());
+        key.Write(Pitch, source.Pitch());
     } catch (const std::exception&) {
         return false;
     }
     return true;
 }
 
-bool AgentSettings::WriteNoAgent(bool value) { return WriteOneFlag("noAgent", value); }
-bool AgentSettings::WriteUseStandardMode(bool value) { return WriteOneFlag("useStandardMode", value); }
-bool AgentSettings::WriteIsEnglish(bool value) { return WriteOneFlag("isEnglish", value); }
+bool AgentSettings::WriteNoAgent(bool value) { return WriteOne(NoAgent, value); }
+bool AgentSettings::WriteUseStandardMode(bool value) { return WriteOne(UseStandardMode, value); }
+bool AgentSettings::WriteIsEnglish(bool value) { return WriteOne(IsEnglish, value); }
 
 bool AgentSettings::WriteCharacterPath(const AnsiString& path)
 {
     SettingsKey key;
     if (!key.Opened())
         return false;
-    key->WriteString("AgentFromFileSystem", path);
+    key.Write(AgentFromFileSystem, path);
     return true;
 }
 
@@ -257,7 +256,7 @@ bool AgentSettings::WriteFlagDefaults(bool noAgent, bool useStandardMode)
     SettingsKey key;
     if (!key.Opened())
         return false;
-    key->WriteBool("noAgent", noAgent);
-    key->WriteBool("useStandardMode", useStandardMode);
+    key.Write(NoAgent, noAgent);
+    key.Write(UseStandardMode, useStandardMode);
     return true;
 }
