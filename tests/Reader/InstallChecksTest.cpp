@@ -279,17 +279,17 @@ TEST_F(FileChecksTest, ListFilesCutsExtensionsOnRequest)
     form.ListFiles(folder, "*e*", nullptr, false); // no list: nothing happens
 }
 
-// The Windows folder is read into 144 characters; a longer one is never read, and the checks
-// answer false.
-TEST_F(FileChecksTest, WindowsFolderTooLongForItsBufferAnswersFalse)
+// The Windows folder is read into 144 characters; it is the machine's drive folder, so a root of
+// any length is found.
+TEST_F(FileChecksTest, ARootOfAnyLengthIsFound)
 {
     TReaderForm& form = CreateMainForm();
-    for (bool tooLong : {false, true}) {
-        std::string root = Root + (tooLong ? "/" + std::string(140, 'w') : std::string("/kurz"));
+    for (bool longRoot : {false, true}) {
+        std::string root = Root + (longRoot ? "/" + std::string(200, 'w') : std::string("/kurz"));
         qputenv("TONWICK_ROOT", QByteArray::fromStdString(root));
         QDir().mkpath(QString::fromStdString(root + "/windows/speech"));
         QFile(QString::fromStdString(root + "/windows/speech/xvoice.dll")).open(QIODevice::WriteOnly);
-        EXPECT_EQ(form.SapiInstalled(), !tooLong) << root.size();
+        EXPECT_TRUE(form.SapiInstalled()) << root.size();
     }
 }
 
