@@ -36,15 +36,14 @@ function(tonwick_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
-# tonwick_library(NAME [LIBS ...]): a static library of every .cpp/.h/.ui/.qrc in the calling folder.
+# tonwick_library(NAME SOURCES ... [LIBS ...]): a static library of the listed files (.cpp, .h, .ui,
+# .qrc) of the calling folder.
 # Headers are included as "folder/File.h": a platform library sees platform/ only (the platform
 # knows nothing of the programs), a program's library platform/ and the project top.
 function(tonwick_library name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} STATIC ${srcs})
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC)
+  target_sources(${name} PRIVATE ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   set(platform ${PROJECT_SOURCE_DIR}/platform)
   cmake_path(IS_PREFIX platform ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE in_platform)
@@ -52,10 +51,4 @@ function(tonwick_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   endif()
   target_link_libraries(${name} PUBLIC ${L_LIBS})
-endfunction()
-
-# tonwick_runtime_sources(): adds every .cpp/.h of the calling folder to the runtime.
-function(tonwick_runtime_sources)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  target_sources(tw_runtime PRIVATE ${srcs})
 endfunction()
