@@ -2,6 +2,7 @@
 #include "ReadSomeTextImpl.h"
 
 #include "Reader1.h"
+#include "base/AtomicFile.h"
 #include "base/CommandLine.h"
 #include "base/Environment.h"
 #include "base/Files.h"
@@ -79,26 +80,13 @@ void WaitForBuffer(bool logPasses)
     }
 }
 
-// Writes the text unchanged to a fresh file beside the target, then renames it over the target,
-// so a link planted at the target's place is replaced, never followed.
+// Writes the text unchanged, replacing the target atomically: a link planted at the target's place
+// is replaced, never followed.
 void SaveTextFile(const AnsiString& path, const AnsiString& text)
 {
-    const AnsiString temp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (size_t written = 0; ok && written < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        written += ok ? size_t(n) : 0;
-    }
-    if (fd >= 0)
-        ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        if (fd >= 0)
-            ::unlink(temp.c_str());
+    try {
+        WriteFileAtomically(path, text, 0644);
+    } catch (const Exception&) {
         throw Exception("Datei " + path + " kann nicht erstellt werden");
     }
 }

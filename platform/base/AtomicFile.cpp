@@ -91,6 +91,21 @@ void AtomicFile::Write(std::string_view data)
     }
 }
 
+void AtomicFile::WriteAt(off_t offset, std::string_view data)
+{
+    if (fd_ < 0 || committed_)
+        throw Exception("cannot write " + path_ + ": the file is closed");
+    while (!data.empty()) {
+        ssize_t n = ::pwrite(fd_, data.data(), data.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            Fail("cannot write " + temp_, n < 0 ? errno : EIO);
+        data.remove_prefix(size_t(n));
+        offset += n;
+    }
+}
+
 void AtomicFile::Commit()
 {
     if (fd_ < 0 || committed_)

@@ -20,6 +20,8 @@ public:
 
     // Appends to the temporary file, all of data.
     void Write(std::string_view data);
+    // Overwrites what was written at offset (a header filled in at the end).
+    void WriteAt(off_t offset, std::string_view data);
     // Syncs the temporary file, renames it over the file and syncs the folder.
     void Commit();
     // After Commit: the descriptor of the file, for the caller to keep and close.

@@ -1,12 +1,15 @@
 #include "speech/engine/AudioOutput.h"
 
+#include "base/AtomicFile.h"
+#include "base/SysUtils.h"
 #include "base/Trace.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -40,77 +43,49 @@ std::vector<char> WavHeader(int sampleRate, uint32_t dataBytes)
     return h;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// One file written through a fresh hidden temporary beside it and renamed into place when it is
-// complete, so a reader sees the whole file or none, and a link planted at either name is
-// replaced, never followed. What is written goes to the temporary at once.
+// One file written through a temporary beside it and renamed into place when it is complete (see
+// AtomicFile), so a reader sees the whole file or none. What is written goes to the temporary at
+// once; a file that cannot be written is reported and left out.
 class CaptureFile {
 public:
-    CaptureFile(const std::string& folder, const std::string& name)
-        : File(folder + "/" + name), Temp(folder + "/." + name + ".tmp")
+    CaptureFile(const std::string& folder, const std::string& name) : File(folder + "/" + name)
     {
-        Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (Fd < 0)
-            TW_WARN(speech, "capture: cannot create \"%s\": %s", Temp.c_str(), std::strerror(errno));
+        Attempt([&] { Out = std::make_unique<AtomicFile>(File, 0666); });
     }
-    ~CaptureFile() { Drop(); }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
 
     void Write(const char* data, size_t size)
     {
-        if (Fd >= 0 && Error == 0 && !WriteAll(Fd, data, size))
-            Error = errno ? errno : EIO;
+        Attempt([&] { Out->Write(std::string_view(data, size)); });
     }
     void WriteAt(off_t offset, const std::vector<char>& data)
     {
-        if (Fd >= 0 && Error == 0 && ::pwrite(Fd, data.data(), data.size(), offset) != ssize_t(data.size()))
-            Error = errno ? errno : EIO;
+        Attempt([&] { Out->WriteAt(offset, std::string_view(data.data(), data.size())); });
     }
-
-    // Puts the finished file in place; a file that could not be written is removed.
+    // Puts the finished file in place.
     void Commit()
     {
-        if (Fd < 0)
-            return;
-        int err = Error;
-        if (::close(Fd) != 0 && err == 0)
-            err = errno;
-        Fd = -1;
-        if (err == 0 && ::rename(Temp.c_str(), File.c_str()) != 0)
-            err = errno;
-        if (err != 0) {
-            TW_WARN(speech, "capture: cannot write \"%s\": %s", File.c_str(), std::strerror(err));
-            ::unlink(Temp.c_str());
-        }
+        Attempt([&] { Out->Commit(); });
+        Out.reset();
     }
 
 private:
-    void Drop()
+    template <class Step>
+    void Attempt(Step step)
     {
-        if (Fd < 0)
+        if (Failed)
             return;
-        ::close(Fd);
-        Fd = -1;
-        ::unlink(Temp.c_str());
+        try {
+            step();
+        } catch (const Exception& e) {
+            TW_WARN(speech, "capture: %s", e.what());
+            Failed = true;
+            Out.reset();
+        }
     }
 
-    std::string File, Temp;
-    int Fd = -1;
-    int Error = 0;
+    std::string File;
+    std::unique_ptr<AtomicFile> Out;
+    bool Failed = false;
 };
 
 // Samples are gathered up to this many bytes before they go to the file.

@@ -1,5 +1,6 @@
 #include "word/server/OfficeProcess.h"
 
+#include "base/AtomicFile.h"
 #include "base/Environment.h"
 #include "base/SysUtils.h"
 #include "base/Trace.h"
@@ -78,21 +79,10 @@ void EnsureOfficeFolder(const AnsiString& folder)
         throw Exception(folder + " is no folder");
 }
 
-// Writes `line` to a new temporary file beside `file` and renames it over `file`.
+// Writes `line` as the whole of `file`, replacing it atomically.
 void WriteRecord(const AnsiString& file, const std::string& line)
 {
-    const AnsiString temp = file + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw Exception("cannot write " + temp + ": " + std::strerror(errno));
-    const std::string text = line + "\n";
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throw Exception("cannot write " + file + ": " + std::strerror(error));
-    }
+    WriteFileAtomically(file, line + "\n", 0600);
 }
 
 } // namespace
