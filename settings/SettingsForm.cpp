@@ -2,6 +2,8 @@
 // speech values and closing.
 #include "SettingsForm.h"
 
+#include "ui_SettingsForm.h"
+
 #include "SettingsResources.h"
 #include "base/AnsiString.h"
 #include "configuration/AgentSettings.h"
@@ -12,7 +14,29 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner)
 {
+    Ui::TForm1 ui;
     LoadForm(ui);
+    SearchAgent = ui.SearchAgent;
+    Lang = ui.Lang;
+    GroupBox1 = ui.GroupBox1;
+    GroupBox2 = ui.GroupBox2;
+    noAgent = ui.noAgent;
+    useStandardMode = ui.useStandardMode;
+    GroupBox3 = ui.GroupBox3;
+    StandardAgent = ui.StandardAgent;
+    AgentAtFileSystem = ui.AgentAtFileSystem;
+    DirectSSDlg = ui.DirectSSDlg;
+    SpeedButton1 = ui.SpeedButton1;
+    SpeedButton2 = ui.SpeedButton2;
+    GroupBox4 = ui.GroupBox4;
+    Voices = ui.Voices;
+    SpeedButton3 = ui.SpeedButton3;
+    ApplicationEvents1 = ui.ApplicationEvents1;
+    PopupMenu1 = ui.PopupMenu1;
+    Reset1 = ui.Reset1;
+    SetTestBtnBack = ui.SetTestBtnBack;
+    About = ui.About;
+    Lexicon1 = ui.Lexicon1;
     if (HICON icon = LoadIcon(HInstance, SettingsIconName))
         setWindowIcon(IconToQIcon(icon));
 }

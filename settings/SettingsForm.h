@@ -3,7 +3,14 @@
 // behind it, the test start and the character of the settings program.
 #include "vcl/Forms.h"
 
-#include "ui_SettingsForm.h"
+#include "vcl/AppEvnts.h"
+#include "vcl/CheckBox.h"
+#include "vcl/ComboBox.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/GroupBox.h"
+#include "vcl/Menus.h"
+#include "vcl/OpenDialog.h"
+#include "vcl/SpeedButton.h"
 
 class TDirectSS;
 struct IAgentCharacterEx;
@@ -14,29 +21,28 @@ public:
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
 
-    Ui::TForm1 ui;
     // The components by their names.
-    TOpenDialog* const& SearchAgent = ui.SearchAgent;
-    TAdvComboBox* const& Lang = ui.Lang;
-    TGroupBox* const& GroupBox1 = ui.GroupBox1;
-    TGroupBox* const& GroupBox2 = ui.GroupBox2;
-    TdxfCheckBox* const& noAgent = ui.noAgent;
-    TdxfCheckBox* const& useStandardMode = ui.useStandardMode;
-    TGroupBox* const& GroupBox3 = ui.GroupBox3;
-    TSpeedButton* const& StandardAgent = ui.StandardAgent;
-    TSpeedButton* const& AgentAtFileSystem = ui.AgentAtFileSystem;
-    TSpeedButton* const& DirectSSDlg = ui.DirectSSDlg;
-    TSpeedButton* const& SpeedButton1 = ui.SpeedButton1;
-    TSpeedButton* const& SpeedButton2 = ui.SpeedButton2;
-    TGroupBox* const& GroupBox4 = ui.GroupBox4;
-    TAdvComboBox* const& Voices = ui.Voices;
-    TSpeedButton* const& SpeedButton3 = ui.SpeedButton3;
-    TApplicationEvents* const& ApplicationEvents1 = ui.ApplicationEvents1;
-    TPopupMenu* const& PopupMenu1 = ui.PopupMenu1;
-    TMenuItem* const& Reset1 = ui.Reset1;
-    TTimer* const& SetTestBtnBack = ui.SetTestBtnBack;
-    TMenuItem* const& About = ui.About;
-    TMenuItem* const& Lexicon1 = ui.Lexicon1;
+    TOpenDialog* SearchAgent = nullptr;
+    TAdvComboBox* Lang = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
+    TdxfCheckBox* noAgent = nullptr;
+    TdxfCheckBox* useStandardMode = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
+    TSpeedButton* StandardAgent = nullptr;
+    TSpeedButton* AgentAtFileSystem = nullptr;
+    TSpeedButton* DirectSSDlg = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TGroupBox* GroupBox4 = nullptr;
+    TAdvComboBox* Voices = nullptr;
+    TSpeedButton* SpeedButton3 = nullptr;
+    TApplicationEvents* ApplicationEvents1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* Reset1 = nullptr;
+    TTimer* SetTestBtnBack = nullptr;
+    TMenuItem* About = nullptr;
+    TMenuItem* Lexicon1 = nullptr;
 
     // The hidden speech control; null when it could not be created.
     TDirectSS* SpeechControl = nullptr;

@@ -3,8 +3,8 @@
 #include "E2eSupport.h"
 #include "PdfWriter.h"
 
+#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
-#include "settings/AgentSettings.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
