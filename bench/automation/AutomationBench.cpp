@@ -1,7 +1,8 @@
 // Puts texts into one reading program from several client processes at once and checks the
 // speech capture: every text read exactly once, no client stuck. Prints the time.
 //
-//   automation_bench [--clients N] [--texts M] [--member Text|Text2]   (defaults 8, 100, Text)
+//   automation_bench [--clients N] [--texts M] [--member Text|Text2] [--noAgent 0|1]
+//                    (defaults 8, 100, Text, 0: the character road; 1: the speech control's)
 //
 // Run under dbus-run-session, from build/bin (the reader and tonwick-setup lie beside it). A
 // fresh machine is set up in a temporary folder. The benchmark itself creates the first object,
@@ -13,6 +14,7 @@
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
+#include "registry/TRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,13 +63,28 @@ int RunClient(int id, int texts, const std::string& member)
     return failed > 100 ? 100 : failed;
 }
 
+// The text a client put, from what the engine received: the character gets the voice tags and a
+// blank in front of it.
+std::string PutText(std::string spoken)
+{
+    for (;;) {
+        const size_t start = spoken.find_first_not_of(' ');
+        spoken.erase(0, start == std::string::npos ? spoken.size() : start);
+        const size_t tagEnd =
+            spoken.size() > 1 && spoken[0] == '\\' ? spoken.find('\\', 1) : std::string::npos;
+        if (tagEnd == std::string::npos)
+            return spoken;
+        spoken.erase(0, tagEnd + 1);
+    }
+}
+
 std::map<std::string, int> Captured(const QString& folder)
 {
     std::map<std::string, int> counts;
     for (const QFileInfo& f : QDir(folder).entryInfoList({"*.txt"}, QDir::Files)) {
         QFile file(f.filePath());
         if (file.open(QIODevice::ReadOnly))
-            ++counts[file.readAll().toStdString()];
+            ++counts[PutText(file.readAll().toStdString())];
     }
     return counts;
 }
@@ -77,7 +94,7 @@ std::map<std::string, int> Captured(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int clients = 8, texts = 100;
+    int clients = 8, texts = 100, noAgent = 0;
     std::string member = "Text";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], value = argv[i + 1];
@@ -89,6 +106,8 @@ int main(int argc, char** argv)
             texts = std::stoi(value);
         else if (option == "--member")
             member = value;
+        else if (option == "--noAgent")
+            noAgent = std::stoi(value);
     }
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         std::fprintf(stderr, "run it under dbus-run-session\n");
@@ -124,6 +143,15 @@ int main(int argc, char** argv)
                                                       {"TEMP", temp},
                                                       {"QT_QPA_PLATFORM", "offscreen"}})
         qputenv(name, value.toUtf8());
+    {
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        if (!reg.OpenKey("\\Software\\Kelvarion\\Agent", false)) {
+            std::fprintf(stderr, "the machine has no configuration key\n");
+            return 1;
+        }
+        reg.WriteBool("noAgent", noAgent != 0);
+    }
     CoInitialize(nullptr);
     ComPtr<IReadSomeText> keeper;
     HRESULT hr = CoCreateInstance(CLSID_ReadSomeText, nullptr, CLSCTX_LOCAL_SERVER, IID_IReadSomeText,
@@ -133,7 +161,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("automation: %d clients x %d texts through %s\n", clients, texts, member.c_str());
+    std::printf("automation: %d clients x %d texts through %s, %s\n", clients, texts, member.c_str(),
+                noAgent ? "speech control (noAgent 1)" : "character (noAgent 0)");
     std::fflush(stdout);
     QElapsedTimer clock;
     clock.start();

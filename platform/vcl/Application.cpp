@@ -112,7 +112,13 @@ void TApplication::Run()
         loop.exec();
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages()
+{
+    // processEvents alone skips the events posted before the one whose handler calls it: the glib
+    // dispatcher runs posted events only after a new post woke it. A pump handles them all.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::Terminate()
 {

@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -67,10 +68,13 @@ public:
     }
     // Ends the "wait" step: the client releases its object and ends.
     void Release() { FProcess.closeWriteChannel(); }
-    // The exit code, or -1 when the client did not end within timeoutMs.
+    // The exit code, or -1 when the client did not end within timeoutMs or crashed.
     int Finish(int timeoutMs = Patience)
     {
-        if (!FProcess.waitForFinished(timeoutMs) || FProcess.exitStatus() != QProcess::NormalExit)
+        // A client that has ended already was seen to end while its output was read.
+        if (FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(timeoutMs))
+            return -1;
+        if (FProcess.exitStatus() != QProcess::NormalExit)
             return -1;
         return FProcess.exitCode();
     }
@@ -143,6 +147,37 @@ protected:
                 found.push_back(pid_t(std::stol(name)));
         }
         return found;
+    }
+
+    // Clients put their texts through Text2 at the same moment: the calls nest inside each
+    // other's reading; each text is read exactly once (the engine gets it after `lead`) and every
+    // call returns.
+    void ReadByClientsAtOnce(const std::string& lead)
+    {
+        // The server runs and is idle when the clients come.
+        auto keeper = StartClient({"wait"});
+        ASSERT_EQ(keeper->NextLine(), "create 0x00000000");
+        const std::vector<std::string> texts{"Erster Client", "Zweiter Client", "Dritter Client"};
+        std::vector<std::unique_ptr<Client>> clients;
+        for (const std::string& text : texts)
+            clients.push_back(StartClient({QString::fromStdString("text2=" + text)}));
+        // Every reading ends with a pause of 5 s; a nested one waits up to 3 s for the buffer.
+        QElapsedTimer clock;
+        clock.start();
+        const auto left = [&] { return int(std::max<qint64>(1000, 180000 - clock.elapsed())); };
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            EXPECT_EQ(clients[i]->NextLine(), "create 0x00000000") << texts[i];
+            EXPECT_EQ(clients[i]->NextLine(left()), "text2 0x00000000") << texts[i] << ": the call hangs";
+            EXPECT_EQ(clients[i]->Finish(), 0) << texts[i];
+            expected.push_back(lead + texts[i]);
+        }
+        std::vector<std::string> spoken = Spoken();
+        std::sort(spoken.begin(), spoken.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(spoken, expected);
+        keeper->Release();
+        EXPECT_EQ(keeper->Finish(), 0);
     }
 
     const std::string ProgramFolder = Dir + "/Tonwick Programme";
@@ -225,6 +260,17 @@ TEST_F(Automation, ClientsAtOnceShareOneServer)
     EXPECT_TRUE(WaitUntil([&] { return ServerProcesses().empty(); }, Patience))
         << ServerProcesses().size() << " servers outlived their clients";
 }
+
+// The character's road: the same server on a machine with the character server installed.
+class AutomationWithCharacter : public Automation {
+protected:
+    AutomationWithCharacter() { Without = {}; }
+};
+
+TEST_F(Automation, Text2OfClientsAtOnceIsReadOnceEach) { ReadByClientsAtOnce(""); }
+
+// The character gets a blank before each text.
+TEST_F(AutomationWithCharacter, Text2OfClientsAtOnceIsReadOnceEach) { ReadByClientsAtOnce(" "); }
 
 // StopReading ends the program about 5 s later; the client still holds its object then, so the
 // user is asked. Return takes the default answer, No: the program runs on hidden until the client

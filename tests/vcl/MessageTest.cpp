@@ -50,3 +50,41 @@ TEST_F(MessageTest, MessagesArriveInsideAModalLoop)
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(observer.Log, (std::vector<std::string>{"OnMessage 1033", "Dispatch 1033"}));
 }
+
+// A form whose handlers pump: the first message's handler posts two more and pumps, the second's
+// pumps until the third has come.
+class PumpingForm : public TTestForm {
+public:
+    PumpingForm() : TTestForm(nullptr) {}
+    void Dispatch(TMessage& Message) override
+    {
+        TTestForm::Dispatch(Message);
+        if (Message.Msg == WM_USER + 20) {
+            PostMessage(Handle(), WM_USER + 21, 0, 0);
+            PostMessage(Handle(), WM_USER + 22, 0, 0);
+            Application->ProcessMessages();
+        } else if (Message.Msg == WM_USER + 21) {
+            for (int i = 0; i < 100 && !Seen(WM_USER + 22); ++i)
+                Application->ProcessMessages();
+            ThirdInsideSecond = Seen(WM_USER + 22);
+        }
+    }
+    bool Seen(UINT msg) const
+    {
+        return std::find(Log.begin(), Log.end(), "Dispatch " + std::to_string(msg)) != Log.end();
+    }
+    bool ThirdInsideSecond = false;
+};
+
+// Messages wait in one queue, as on Windows: a pump nested in a handler handles every message
+// posted before, also those behind the one whose handler runs it.
+TEST_F(MessageTest, APumpInsideAHandlerHandlesTheMessagesQueuedBehindIt)
+{
+    Watchdog dog;
+    PumpingForm form;
+    ASSERT_TRUE(PostMessage(form.Handle(), WM_USER + 20, 0, 0));
+    Application->ProcessMessages();
+    EXPECT_TRUE(form.ThirdInsideSecond);
+    EXPECT_EQ(form.Log, (std::vector<std::string>{"OnMessage 1044", "Dispatch 1044", "OnMessage 1045",
+                                                  "Dispatch 1045", "OnMessage 1046", "Dispatch 1046"}));
+}
