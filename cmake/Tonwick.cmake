@@ -22,10 +22,12 @@ else()
   file(REMOVE ${CMAKE_BINARY_DIR}/sanitizer.env)
 endif()
 
-# tonwick_test(NAME SOURCES ... LIBS ... ENV ...): one GoogleTest program run by CTest.
-# GUI code runs on the offscreen platform; every test gets a fresh root in the build tree.
+# tonwick_test(NAME SOURCES ... LIBS ... ENV ... [LOCK RESOURCE]): one GoogleTest program run by
+# CTest. GUI code runs on the offscreen platform; every test gets a fresh root in the build tree.
+# Tests that name the same LOCK run one at a time (each starts and ends offices of its own, which
+# a busy machine does not take well many at once).
 function(tonwick_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Every test case runs in a process of its own. The environment travels through env(1) as the
@@ -33,7 +35,11 @@ function(tonwick_test name)
   set(launcher /usr/bin/env QT_QPA_PLATFORM=offscreen TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin
                ${TONWICK_SANITIZER_ENV} ${T_ENV})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(properties TIMEOUT 600)
+  if(T_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # tonwick_library(NAME SOURCES ... [LIBS ...]): a static library of the listed files (.cpp, .h, .ui,
