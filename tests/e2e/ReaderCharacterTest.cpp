@@ -129,7 +129,12 @@ protected:
     // holds the keyboard.
     void PickBeenden(const std::string& character)
     {
-        ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
+        // A click that lands while the character is still being shown opens nothing: as a user
+        // would, the test clicks again.
+        for (int attempt = 0; attempt < 4 && FindMenu().empty(); ++attempt) {
+            ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
+            WaitUntil([&] { return !FindMenu().empty(); }, 5000);
+        }
         ASSERT_TRUE(WaitUntil([&] { return !FindMenu().empty(); }, Patience))
             << "the character's menu did not open";
         ASSERT_TRUE(Session->Xdotool({"key", "Down", "Down", "Down", "Return"}));
