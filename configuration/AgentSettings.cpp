@@ -68,6 +68,17 @@ const NumberValue& Stored(AgentSettings::SpeechValue v)
     return AgentValues::CurrentMode;
 }
 
+// One value, or its default when it is missing or unreadable.
+template <class Value>
+auto ReadOrDefault(SettingsKey& key, const Value& v) -> decltype(key.Read(v))
+{
+    try {
+        return key.Read(v);
+    } catch (const Exception&) {
+        return v.Default;
+    }
+}
+
 template <class Value, class T>
 bool WriteOne(const Value& v, const T& value)
 {
@@ -86,16 +97,8 @@ AgentSettings::ReaderFlags AgentSettings::ReadReaderFlags()
     SettingsKey key;
     if (!key.Opened())
         return flags;
-    try {
-        flags.NoAgent = key.Read(NoAgent);
-    } catch (const Exception&) {
-        flags.NoAgent = NoAgent.Default;
-    }
-    try {
-        flags.IsEnglish = key.Read(IsEnglish);
-    } catch (const Exception&) {
-        flags.IsEnglish = IsEnglish.Default;
-    }
+    flags.NoAgent = ReadOrDefault(key, NoAgent);
+    flags.IsEnglish = ReadOrDefault(key, IsEnglish);
     return flags;
 }
 
@@ -134,11 +137,7 @@ AgentSettings::CharacterPlacement AgentSettings::ReadCharacterPlacement()
     SettingsKey key;
     if (!key.Opened())
         return placement;
-    try {
-        placement.Path = key.Read(AgentFromFileSystem);
-    } catch (const Exception&) {
-        placement.Path = AgentFromFileSystem.Default;
-    }
+    placement.Path = ReadOrDefault(key, AgentFromFileSystem);
     try {
         placement.X = key.Read(AgentLastPositionX);
         placement.Y = key.Read(AgentLastPositionY);
@@ -176,11 +175,7 @@ AgentSettings::AgentVoice AgentSettings::ReadAgentVoice()
         voice.ModeID = ModeID.Default;
         return voice;
     }
-    try {
-        voice.UseStandardMode = key.Read(UseStandardMode);
-    } catch (const Exception&) {
-        voice.UseStandardMode = UseStandardMode.Default;
-    }
+    voice.UseStandardMode = ReadOrDefault(key, UseStandardMode);
     return voice;
 }
 
