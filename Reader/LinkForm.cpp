@@ -4,7 +4,7 @@
 
 void TLinkForm::HTMLabel1AnchorClick(QObject*, AnsiString)
 {
-    for (const char* address : FAddresses)
+    for (const char* address : addresses_)
         ShellExecuteA(Handle(), "open", address, "", "", SW_SHOW);
 }
 

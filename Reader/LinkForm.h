@@ -26,7 +26,7 @@ public slots:
 protected:
     template <class Ui>
     TLinkForm(TComponent* Owner, Ui&& ui, std::vector<const char*> addresses)
-        : TForm(Owner), FAddresses(std::move(addresses))
+        : TForm(Owner), addresses_(std::move(addresses))
     {
         LoadForm(ui);
         HTMLabel1 = ui.HTMLabel1;
@@ -36,5 +36,5 @@ protected:
     }
 
 private:
-    std::vector<const char*> FAddresses;
+    std::vector<const char*> addresses_;
 };

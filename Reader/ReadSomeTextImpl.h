@@ -16,7 +16,7 @@ public:
     static TReadSomeTextImpl* Create(IUnknown* outer);
     // The non-delegating IUnknown, which owns the reference count (for an aggregated object,
     // what the outer object holds).
-    IUnknown* Inner() { return &FInner; }
+    IUnknown* Inner() { return &inner_; }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
     STDMETHODIMP_(ULONG) AddRef() override;
@@ -49,21 +49,21 @@ private:
     // The inner, non-delegating IUnknown: it owns the object's reference count.
     class TInner final : public IUnknown {
     public:
-        explicit TInner(TReadSomeTextImpl* owner) : FOwner(owner) {}
+        explicit TInner(TReadSomeTextImpl* owner) : owner_(owner) {}
         STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
         STDMETHODIMP_(ULONG) AddRef() override;
         STDMETHODIMP_(ULONG) Release() override;
 
     private:
-        TReadSomeTextImpl* Owner() { return FOwner; }
-        TReadSomeTextImpl* FOwner;
+        TReadSomeTextImpl* Owner() { return owner_; }
+        TReadSomeTextImpl* owner_;
     };
 
     // The interface table for the listed interfaces (IReadSomeText, IDispatch), or null.
     IReadSomeText* FindInMap(REFIID riid);
-    IUnknown* Controlling() { return FOuter ? FOuter : &FInner; }
+    IUnknown* Controlling() { return outer_ ? outer_ : &inner_; }
 
-    TInner FInner;
-    IUnknown* FOuter;
-    std::atomic<ULONG> FRefs{1};
+    TInner inner_;
+    IUnknown* outer_;
+    std::atomic<ULONG> refs_{1};
 };

@@ -36,7 +36,7 @@ TReadSomeTextImpl* TReadSomeTextImpl::Create(IUnknown* outer)
     return new (std::nothrow) TReadSomeTextImpl(outer);
 }
 
-TReadSomeTextImpl::TReadSomeTextImpl(IUnknown* outer) : FInner(this), FOuter(outer) { LockServerModule(); }
+TReadSomeTextImpl::TReadSomeTextImpl(IUnknown* outer) : inner_(this), outer_(outer) { LockServerModule(); }
 
 TReadSomeTextImpl::~TReadSomeTextImpl() { UnlockServerModule(); }
 
@@ -48,7 +48,7 @@ STDMETHODIMP TReadSomeTextImpl::TInner::QueryInterface(REFIID riid, void** objec
     if (riid == IID_IUnknown) {
         // A plain object's identity is its interface table; an aggregated one's is this part,
         // which only the outer object holds.
-        IUnknown* identity = Owner()->FOuter ? static_cast<IUnknown*>(this) : static_cast<IUnknown*>(Owner());
+        IUnknown* identity = Owner()->outer_ ? static_cast<IUnknown*>(this) : static_cast<IUnknown*>(Owner());
         identity->AddRef();
         *object = identity;
         return S_OK;
@@ -61,12 +61,12 @@ STDMETHODIMP TReadSomeTextImpl::TInner::QueryInterface(REFIID riid, void** objec
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) TReadSomeTextImpl::TInner::AddRef() { return ++Owner()->FRefs; }
+STDMETHODIMP_(ULONG) TReadSomeTextImpl::TInner::AddRef() { return ++Owner()->refs_; }
 
 STDMETHODIMP_(ULONG) TReadSomeTextImpl::TInner::Release()
 {
     TReadSomeTextImpl* owner = Owner();
-    const ULONG n = --owner->FRefs;
+    const ULONG n = --owner->refs_;
     if (n == 0)
         delete owner;
     return n;
@@ -79,12 +79,12 @@ IReadSomeText* TReadSomeTextImpl::FindInMap(REFIID riid)
 
 STDMETHODIMP TReadSomeTextImpl::QueryInterface(REFIID riid, void** object)
 {
-    if (!FOuter)
-        return FInner.QueryInterface(riid, object);
+    if (!outer_)
+        return inner_.QueryInterface(riid, object);
     if (!object)
         return E_POINTER;
-    HRESULT hr = FOuter->QueryInterface(riid, object);
-    if (SUCCEEDED(hr) || FOuter == Inner())
+    HRESULT hr = outer_->QueryInterface(riid, object);
+    if (SUCCEEDED(hr) || outer_ == Inner())
         return hr;
     if (IReadSomeText* table = FindInMap(riid)) {
         table->AddRef();

@@ -17,29 +17,29 @@ namespace {
 // it. The object is freed when the step ends, also when a read or write raised.
 class SettingsKey {
 public:
-    SettingsKey() : reg(std::make_unique<TRegistry>())
+    SettingsKey() : reg_(std::make_unique<TRegistry>())
     {
-        reg->RootKey = HKEY_CURRENT_USER;
-        opened = reg->OpenKey(AgentSettings::KeyPath, false);
+        reg_->RootKey = HKEY_CURRENT_USER;
+        opened_ = reg_->OpenKey(AgentSettings::KeyPath, false);
     }
     ~SettingsKey()
     {
-        if (opened)
-            reg->CloseKey();
+        if (opened_)
+            reg_->CloseKey();
     }
-    bool Opened() const { return opened; }
+    bool Opened() const { return opened_; }
 
     // Each value read and written as the table declares it.
-    bool Read(const FlagValue& v) { return reg->ReadBool(v.Name); }
-    LONG Read(const NumberValue& v) { return reg->ReadInteger(v.Name); }
-    AnsiString Read(const TextValue& v) { return reg->ReadString(v.Name); }
-    void Write(const FlagValue& v, bool value) { reg->WriteBool(v.Name, value); }
-    void Write(const NumberValue& v, LONG value) { reg->WriteInteger(v.Name, value); }
-    void Write(const TextValue& v, const AnsiString& value) { reg->WriteString(v.Name, value); }
+    bool Read(const FlagValue& v) { return reg_->ReadBool(v.Name); }
+    LONG Read(const NumberValue& v) { return reg_->ReadInteger(v.Name); }
+    AnsiString Read(const TextValue& v) { return reg_->ReadString(v.Name); }
+    void Write(const FlagValue& v, bool value) { reg_->WriteBool(v.Name, value); }
+    void Write(const NumberValue& v, LONG value) { reg_->WriteInteger(v.Name, value); }
+    void Write(const TextValue& v, const AnsiString& value) { reg_->WriteString(v.Name, value); }
 
 private:
-    std::unique_ptr<TRegistry> reg;
-    bool opened = false;
+    std::unique_ptr<TRegistry> reg_;
+    bool opened_ = false;
 };
 
 template <class Read>

@@ -66,14 +66,14 @@ void EasterSunday(int year, int& month, int& day)
 
 } // namespace
 
-TFeiertage::TFeiertage(TComponent* Owner) : TComponent(Owner), HolidayDate(0)
+TFeiertage::TFeiertage(TComponent* Owner) : TComponent(Owner), holidayDate_(0)
 {
     for (int i = 0; i < HolidayCount; ++i)
-        HolidayName[i] = Names[i];
-    HolidayList = new TStringList;
+        holidayName_[i] = Names[i];
+    holidayList_ = new TStringList;
 }
 
-TFeiertage::~TFeiertage() { delete HolidayList; }
+TFeiertage::~TFeiertage() { delete holidayList_; }
 
 void TFeiertage::CalcHolidays(short Year)
 {
@@ -108,40 +108,40 @@ void TFeiertage::CalcHolidays(short Year)
     days[18] = DayOfYear(last, first);
 
     for (int i = 0; i < HolidayCount; ++i)
-        HolidayDayOfYear[i] = days[i];
-    HolidayDate = last;
-    HolidayYear = static_cast<unsigned short>(Year);
+        holidayDayOfYear_[i] = days[i];
+    holidayDate_ = last;
+    holidayYear_ = static_cast<unsigned short>(Year);
 }
 
 TStringList* TFeiertage::FeiertageThisMonth(unsigned short* Month, unsigned short* Year)
 {
     const TDateTime first = EncodeDate(*Year, 1, 1);
-    if (HolidayYear != *Year)
+    if (holidayYear_ != *Year)
         CalcHolidays(static_cast<short>(*Year));
-    HolidayList->Clear();
+    holidayList_->Clear();
     for (int i = 0; i < HolidayCount; ++i) {
-        HolidayDate = first.Val() + (HolidayDayOfYear[i] - 1);
+        holidayDate_ = first.Val() + (holidayDayOfYear_[i] - 1);
         unsigned short y, m, d;
-        DecodeDate(HolidayDate, y, m, d);
+        DecodeDate(holidayDate_, y, m, d);
         if (m == *Month)
-            HolidayList->Add("(" + std::to_string(d) + "." + std::to_string(m) + ". ) " + HolidayName[i]);
+            holidayList_->Add("(" + std::to_string(d) + "." + std::to_string(m) + ". ) " + holidayName_[i]);
     }
-    return HolidayList;
+    return holidayList_;
 }
 
 std::string TFeiertage::IsItHolyday(TDateTime Date)
 {
     unsigned short y, m, d;
     DecodeDate(Date, y, m, d);
-    DecodedYear = y;
-    DecodedMonth = m;
-    DecodedDay = d;
-    if (HolidayYear != DecodedYear)
-        CalcHolidays(static_cast<short>(DecodedYear));
-    DecodedDay = static_cast<unsigned short>(DayOfYear(Date, EncodeDate(DecodedYear, 1, 1)));
+    decodedYear_ = y;
+    decodedMonth_ = m;
+    decodedDay_ = d;
+    if (holidayYear_ != decodedYear_)
+        CalcHolidays(static_cast<short>(decodedYear_));
+    decodedDay_ = static_cast<unsigned short>(DayOfYear(Date, EncodeDate(decodedYear_, 1, 1)));
     for (int i = 0; i < HolidayCount; ++i)
-        if (HolidayDayOfYear[i] == DecodedDay)
-            return HolidayName[i];
+        if (holidayDayOfYear_[i] == decodedDay_)
+            return holidayName_[i];
     return "";
 }
 

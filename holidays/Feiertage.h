@@ -19,14 +19,14 @@ public:
     std::string IsItHolyday(TDateTime Date);
 
 protected:
-    TDateTime HolidayDate;
-    TStringList* HolidayList = nullptr;
-    unsigned short DecodedYear = 0;
-    unsigned short DecodedMonth = 0;
-    unsigned short DecodedDay = 0;
-    int HolidayDayOfYear[HolidayCount] = {};
-    std::string HolidayName[HolidayCount];
-    unsigned short HolidayYear = 0;
+    TDateTime holidayDate_;
+    TStringList* holidayList_ = nullptr;
+    unsigned short decodedYear_ = 0;
+    unsigned short decodedMonth_ = 0;
+    unsigned short decodedDay_ = 0;
+    int holidayDayOfYear_[HolidayCount] = {};
+    std::string holidayName_[HolidayCount];
+    unsigned short holidayYear_ = 0;
 };
 
 namespace Feiertage {

@@ -8,16 +8,16 @@
 
 void TempLog::Write(const AnsiString& text)
 {
-    const int mode = FFirstWrite ? O_TRUNC : O_APPEND;
-    FFirstWrite = false;
+    const int mode = firstWrite_ ? O_TRUNC : O_APPEND;
+    firstWrite_ = false;
 
     if (!HasEnv("TEMP"))
         return;
     const AnsiString folder = GetEnv("TEMP");
-    if (folder.empty() || folder.size() > FLongestFolder)
+    if (folder.empty() || folder.size() > longestFolder_)
         return;
 
-    const int log = open((folder + "/" + FFileName).c_str(),
+    const int log = open((folder + "/" + fileName_).c_str(),
                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | mode, 0600);
     if (log < 0)
         return;

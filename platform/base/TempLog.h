@@ -10,7 +10,7 @@ class TempLog {
 public:
     // fileName: the log's name inside TEMP; longestFolder: the longest TEMP value the program's
     // path buffer takes.
-    TempLog(const char* fileName, size_t longestFolder) : FFileName(fileName), FLongestFolder(longestFolder)
+    TempLog(const char* fileName, size_t longestFolder) : fileName_(fileName), longestFolder_(longestFolder)
     {
     }
 
@@ -19,7 +19,7 @@ public:
     void Write(const AnsiString& text);
 
 private:
-    const char* FFileName;
-    size_t FLongestFolder;
-    bool FFirstWrite = true;
+    const char* fileName_;
+    size_t longestFolder_;
+    bool firstWrite_ = true;
 };

@@ -69,12 +69,12 @@ bool IsKeyPathWithinLimits(std::string_view path)
     return true;
 }
 
-HiveData::HiveData() { keys.emplace("", RegKey{}); }
+HiveData::HiveData() { keys_.emplace("", RegKey{}); }
 
 RegKey* HiveData::Find(std::string_view path)
 {
-    auto it = keys.find(LowerCase(path));
-    return it == keys.end() ? nullptr : &it->second;
+    auto it = keys_.find(LowerCase(path));
+    return it == keys_.end() ? nullptr : &it->second;
 }
 
 const RegKey* HiveData::Find(std::string_view path) const { return const_cast<HiveData*>(this)->Find(path); }
@@ -83,7 +83,7 @@ RegKey& HiveData::Create(std::string_view path, bool* created)
 {
     if (created)
         *created = false;
-    RegKey* key = &keys.at("");
+    RegKey* key = &keys_.at("");
     AnsiString sofar;
     size_t i = 0;
     while (i < path.size()) {
@@ -92,7 +92,7 @@ RegKey& HiveData::Create(std::string_view path, bool* created)
             end = path.size();
         AnsiString next = sofar.empty() ? AnsiString(path.substr(i, end - i))
                                         : key->Path + "\\" + AnsiString(path.substr(i, end - i));
-        auto [it, inserted] = keys.try_emplace(LowerCase(next), RegKey{next, {}});
+        auto [it, inserted] = keys_.try_emplace(LowerCase(next), RegKey{next, {}});
         if (created)
             *created = inserted;
         key = &it->second;
@@ -106,18 +106,18 @@ void HiveData::DeleteTree(std::string_view path)
 {
     std::string lower = LowerCase(path);
     std::string prefix = lower.empty() ? std::string() : lower + "\\";
-    for (auto it = keys.lower_bound(prefix);
-         it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    for (auto it = keys_.lower_bound(prefix);
+         it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
         if (it->first.empty()) {
             ++it;
             continue;
         }
-        it = keys.erase(it);
+        it = keys_.erase(it);
     }
     if (lower.empty())
-        keys.at("").Values.clear();
+        keys_.at("").Values.clear();
     else
-        keys.erase(lower);
+        keys_.erase(lower);
 }
 
 std::vector<AnsiString> HiveData::SubKeyNames(std::string_view path) const
@@ -125,8 +125,8 @@ std::vector<AnsiString> HiveData::SubKeyNames(std::string_view path) const
     std::string lower = LowerCase(path);
     std::string prefix = lower.empty() ? std::string() : lower + "\\";
     std::vector<AnsiString> names;
-    for (auto it = keys.lower_bound(prefix);
-         it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    for (auto it = keys_.lower_bound(prefix);
+         it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
         if (it->first.size() == prefix.size() || it->first.find('\\', prefix.size()) != std::string::npos)
             continue;
         names.push_back(it->second.Path.substr(prefix.size()));

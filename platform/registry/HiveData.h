@@ -47,10 +47,10 @@ public:
     // Names of the key's direct subkeys, ordered without regard to case.
     std::vector<AnsiString> SubKeyNames(std::string_view path) const;
 
-    const std::map<std::string, RegKey>& Keys() const { return keys; }
+    const std::map<std::string, RegKey>& Keys() const { return keys_; }
 
 private:
-    std::map<std::string, RegKey> keys; // by lower-case path
+    std::map<std::string, RegKey> keys_; // by lower-case path
 };
 
 // The hive file's text. Parse returns nothing and sets error (with the line number) when the text

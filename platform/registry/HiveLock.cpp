@@ -24,11 +24,11 @@ HiveLock::HiveLock(const std::string& hiveFile)
             return;
         }
     }
-    fd = opened;
+    fd_ = opened;
 }
 
 HiveLock::~HiveLock()
 {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd_ >= 0)
+        ::close(fd_);
 }

@@ -12,8 +12,8 @@ public:
     HiveLock(const HiveLock&) = delete;
     HiveLock& operator=(const HiveLock&) = delete;
 
-    bool Held() const { return fd >= 0; }
+    bool Held() const { return fd_ >= 0; }
 
 private:
-    int fd = -1;
+    int fd_ = -1;
 };

@@ -28,12 +28,12 @@ HiveStore& HiveStore::For(const std::string& file)
     return *store;
 }
 
-HiveStore::HiveStore(std::string file) : file(std::move(file)), data(std::make_unique<HiveData>()) {}
+HiveStore::HiveStore(std::string file) : file_(std::move(file)), data_(std::make_unique<HiveData>()) {}
 
 HiveStore::~HiveStore()
 {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 static bool SameFile(const struct stat& a, const struct stat& b)
@@ -60,58 +60,59 @@ static bool ReadAll(int fd, std::string& text)
 void HiveStore::Refresh(bool force)
 {
     struct stat onDisk;
-    if (::lstat(file.c_str(), &onDisk) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-        missing = true;
-        data = std::make_unique<HiveData>();
-        fault.clear();
+    if (::lstat(file_.c_str(), &onDisk) != 0) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        missing_ = true;
+        data_ = std::make_unique<HiveData>();
+        fault_.clear();
         return;
     }
     struct stat held;
-    if (!force && fd >= 0 && ::fstat(fd, &held) == 0 && SameFile(held, onDisk))
+    if (!force && fd_ >= 0 && ::fstat(fd_, &held) == 0 && SameFile(held, onDisk))
         return;
 
-    int newFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int newFd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (newFd < 0 && errno == ENOENT) {
         Refresh(force);
         return;
     }
-    if (fd >= 0)
-        ::close(fd);
-    fd = newFd;
-    missing = false;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = newFd;
+    missing_ = false;
     std::string text, error;
     struct stat opened;
-    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+    if (fd_ < 0 || ::fstat(fd_, &opened) != 0) {
         error = std::string("cannot be read: ") + std::strerror(errno);
     } else if (!S_ISREG(opened.st_mode)) {
         error = "is not a file";
-    } else if (!ReadAll(fd, text)) {
+    } else if (!ReadAll(fd_, text)) {
         error = std::string("cannot be read: ") + std::strerror(errno);
     } else if (auto parsed = ParseHive(text, error)) {
-        data = std::make_unique<HiveData>(std::move(*parsed));
-        fault.clear();
+        data_ = std::make_unique<HiveData>(std::move(*parsed));
+        fault_.clear();
         return;
     }
-    data.reset();
-    fault = file + ": " + error;
-    TW_WARN(registry, "%s: %s; its keys count as missing and it is not written", file.c_str(), error.c_str());
+    data_.reset();
+    fault_ = file_ + ": " + error;
+    TW_WARN(registry, "%s: %s; its keys count as missing and it is not written", file_.c_str(),
+            error.c_str());
 }
 
 void HiveStore::Read(const std::function<void(const HiveData*)>& read)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     Refresh(false);
-    read(data.get());
+    read(data_.get());
 }
 
 LONG HiveStore::Store(HiveData&& hive)
 {
     int written = -1;
     try {
-        AtomicFile temporary(file, 0600);
+        AtomicFile temporary(file_, 0600);
         temporary.Write(SerializeHive(hive));
         temporary.Commit();
         written = temporary.TakeDescriptor();
@@ -120,28 +121,28 @@ LONG HiveStore::Store(HiveData&& hive)
         return ERROR_ACCESS_DENIED;
     }
     // What was just written is the content now: held as read, without reading it back.
-    if (fd >= 0)
-        ::close(fd);
-    fd = written;
-    missing = false;
-    data = std::make_unique<HiveData>(std::move(hive));
-    fault.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = written;
+    missing_ = false;
+    data_ = std::make_unique<HiveData>(std::move(hive));
+    fault_.clear();
     return ERROR_SUCCESS;
 }
 
 LONG HiveStore::Modify(const std::function<LONG(HiveData&, bool& changed)>& change)
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    HiveLock fileLock(file);
+    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
+    HiveLock fileLock(file_);
     if (!fileLock.Held())
         return ERROR_ACCESS_DENIED;
-    RemoveStaleTemporaries(file);
+    RemoveStaleTemporaries(file_);
     Refresh(true);
-    if (!data)
+    if (!data_)
         return ERROR_BADDB;
-    HiveData next = *data;
+    HiveData next = *data_;
     bool changed = false;
     LONG result = change(next, changed);
     if (result == ERROR_SUCCESS && changed)
@@ -152,14 +153,14 @@ LONG HiveStore::Modify(const std::function<LONG(HiveData&, bool& changed)>& chan
 LONG HiveStore::EnsureExists()
 {
     return Modify([this](HiveData&, bool& changed) {
-        changed = missing;
+        changed = missing_;
         return LONG(ERROR_SUCCESS);
     });
 }
 
 std::string HiveStore::Fault()
 {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     Refresh(false);
-    return fault;
+    return fault_;
 }

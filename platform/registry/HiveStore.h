@@ -37,10 +37,10 @@ private:
     void Refresh(bool force);
     LONG Store(HiveData&& hive);
 
-    std::string file;
-    std::mutex mutex;
-    int fd = -1; // the file last read, held open so its identity stays unique
-    bool missing = true;
-    std::unique_ptr<HiveData> data; // null when the file cannot be parsed
-    std::string fault;              // why data is null
+    std::string file_;
+    std::mutex mutex_;
+    int fd_ = -1; // the file last read, held open so its identity stays unique
+    bool missing_ = true;
+    std::unique_ptr<HiveData> data_; // null when the file cannot be parsed
+    std::string fault_;              // why data is null
 };

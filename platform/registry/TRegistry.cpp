@@ -6,16 +6,16 @@
 
 TRegistry::TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
 
-TRegistry::TRegistry(DWORD access) : access(access) {}
+TRegistry::TRegistry(DWORD access) : access_(access) {}
 
 TRegistry::~TRegistry() { CloseKey(); }
 
 TRegistry::Target TRegistry::TargetOf(const AnsiString& key) const
 {
     bool absolute = !key.empty() && key[0] == '\\';
-    if (absolute || !currentKey)
+    if (absolute || !currentKey_)
         return {RootKey, NormalizeKeyPath(key), NormalizeKeyPath(key)};
-    return {currentKey, NormalizeKeyPath(key), JoinKeyPath(currentPath, key)};
+    return {currentKey_, NormalizeKeyPath(key), JoinKeyPath(currentPath_, key)};
 }
 
 bool TRegistry::OpenKey(const AnsiString& key, bool canCreate)
@@ -23,12 +23,12 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate)
     Target target = TargetOf(key);
     HKEY opened = nullptr;
     LONG rc = canCreate ? RegCreateKeyExA(target.base, target.sub.c_str(), &opened, nullptr)
-                        : RegOpenKeyExA(target.base, target.sub.c_str(), 0, access, &opened);
+                        : RegOpenKeyExA(target.base, target.sub.c_str(), 0, access_, &opened);
     if (rc != ERROR_SUCCESS)
         return false;
     CloseKey();
-    currentKey = opened;
-    currentPath = target.path;
+    currentKey_ = opened;
+    currentPath_ = target.path;
     return true;
 }
 
@@ -39,18 +39,18 @@ bool TRegistry::OpenKeyReadOnly(const AnsiString& key)
     if (RegOpenKeyExA(target.base, target.sub.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return false;
     CloseKey();
-    currentKey = opened;
-    currentPath = target.path;
-    access = KEY_READ;
+    currentKey_ = opened;
+    currentPath_ = target.path;
+    access_ = KEY_READ;
     return true;
 }
 
 void TRegistry::CloseKey()
 {
-    if (currentKey)
-        RegCloseKey(currentKey);
-    currentKey = nullptr;
-    currentPath.clear();
+    if (currentKey_)
+        RegCloseKey(currentKey_);
+    currentKey_ = nullptr;
+    currentPath_.clear();
 }
 
 bool TRegistry::KeyExists(const AnsiString& key)
@@ -65,19 +65,19 @@ bool TRegistry::KeyExists(const AnsiString& key)
 
 bool TRegistry::ValueExists(const AnsiString& name)
 {
-    return RegQueryValueExA(currentKey, name.c_str(), nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    return RegQueryValueExA(currentKey_, name.c_str(), nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 int TRegistry::ReadInteger(const AnsiString& name)
 {
     DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExA(currentKey, name.c_str(), &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(currentKey_, name.c_str(), &type, nullptr, &size) != ERROR_SUCCESS)
         throw ERegistryException("Fehler beim Lesen des Wertes '" + name + "'");
     if (type != REG_DWORD || size != sizeof(DWORD))
         throw ERegistryException("Ungültiger Datentyp für '" + name + "'");
     DWORD value = 0;
     size = sizeof value;
-    if (RegQueryValueExA(currentKey, name.c_str(), &type, reinterpret_cast<BYTE*>(&value), &size) !=
+    if (RegQueryValueExA(currentKey_, name.c_str(), &type, reinterpret_cast<BYTE*>(&value), &size) !=
             ERROR_SUCCESS ||
         type != REG_DWORD)
         throw ERegistryException("Fehler beim Lesen des Wertes '" + name + "'");
@@ -89,14 +89,14 @@ bool TRegistry::ReadBool(const AnsiString& name) { return ReadInteger(name) != 0
 AnsiString TRegistry::ReadString(const AnsiString& name)
 {
     DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExA(currentKey, name.c_str(), &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(currentKey_, name.c_str(), &type, nullptr, &size) != ERROR_SUCCESS)
         return AnsiString();
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         throw ERegistryException("Ungültiger Datentyp für '" + name + "'");
     // Another process may change the value in between; ask again while it grows.
     std::vector<BYTE> buffer(size);
     LONG rc;
-    while ((rc = RegQueryValueExA(currentKey, name.c_str(), &type, buffer.data(), &size)) == ERROR_MORE_DATA)
+    while ((rc = RegQueryValueExA(currentKey_, name.c_str(), &type, buffer.data(), &size)) == ERROR_MORE_DATA)
         buffer.resize(size);
     if (rc != ERROR_SUCCESS)
         return AnsiString();
@@ -108,7 +108,8 @@ AnsiString TRegistry::ReadString(const AnsiString& name)
 
 void TRegistry::WriteValue(const AnsiString& name, DWORD type, const void* data, DWORD size)
 {
-    if (RegSetValueExA(currentKey, name.c_str(), type, static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
+    if (RegSetValueExA(currentKey_, name.c_str(), type, static_cast<const BYTE*>(data), size) !=
+        ERROR_SUCCESS)
         throw ERegistryException("Fehler beim Schreiben des Wertes '" + name + "'");
 }
 
@@ -132,7 +133,7 @@ void TRegistry::WriteExpandString(const AnsiString& name, const AnsiString& valu
 
 bool TRegistry::DeleteValue(const AnsiString& name)
 {
-    return RegDeleteValueA(currentKey, name.c_str()) == ERROR_SUCCESS;
+    return RegDeleteValueA(currentKey_, name.c_str()) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(const AnsiString& key)

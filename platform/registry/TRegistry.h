@@ -27,8 +27,8 @@ public:
     bool KeyExists(const AnsiString& key);
     bool ValueExists(const AnsiString& name);
 
-    HKEY CurrentKey() const { return currentKey; }
-    AnsiString CurrentPath() const { return currentPath; }
+    HKEY CurrentKey() const { return currentKey_; }
+    AnsiString CurrentPath() const { return currentPath_; }
 
     // Raise ERegistryException when the value is missing or not REG_DWORD; a flag is true when
     // the number is not 0.
@@ -56,7 +56,7 @@ private:
     Target TargetOf(const AnsiString& key) const;
     void WriteValue(const AnsiString& name, DWORD type, const void* data, DWORD size);
 
-    DWORD access;
-    HKEY currentKey = nullptr;
-    AnsiString currentPath;
+    DWORD access_;
+    HKEY currentKey_ = nullptr;
+    AnsiString currentPath_;
 };

@@ -13,5 +13,5 @@ public:
     SetupLock& operator=(const SetupLock&) = delete;
 
 private:
-    int fd = -1;
+    int fd_ = -1;
 };

@@ -29,39 +29,39 @@ QIcon PictureOrEmpty(const QIcon& icon)
 
 class NotifyIcon : public QObject {
 public:
-    NotifyIcon(HWND window, UINT id) : FWindow(window), FId(id)
+    NotifyIcon(HWND window, UINT id) : window_(window), id_(id)
     {
         // Without a context menu Qt leaves the right click to us.
-        FIcon.setObjectName(QStringLiteral("NotifyIcon"));
-        QObject::connect(&FIcon, &QSystemTrayIcon::activated, this,
+        icon_.setObjectName(QStringLiteral("NotifyIcon"));
+        QObject::connect(&icon_, &QSystemTrayIcon::activated, this,
                          [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
     }
 
     void Apply(const NOTIFYICONDATAA& data)
     {
         if (data.uFlags & NIF_MESSAGE) {
-            FMessage = data.uCallbackMessage;
-            FHasMessage = true;
+            message_ = data.uCallbackMessage;
+            hasMessage_ = true;
         }
         if (data.uFlags & NIF_ICON)
-            FIcon.setIcon(PictureOrEmpty(IconToQIcon(data.hIcon)));
+            icon_.setIcon(PictureOrEmpty(IconToQIcon(data.hIcon)));
         if (data.uFlags & NIF_TIP) {
             const std::string_view tip(data.szTip, strnlen(data.szTip, sizeof data.szTip));
-            FIcon.setToolTip(QString::fromStdU16String(AnsiToWide(tip)));
+            icon_.setToolTip(QString::fromStdU16String(AnsiToWide(tip)));
         }
     }
 
     void Show()
     {
-        FIcon.setIcon(PictureOrEmpty(FIcon.icon()));
-        FIcon.show();
+        icon_.setIcon(PictureOrEmpty(icon_.icon()));
+        icon_.show();
     }
 
 private:
     void Post(UINT mouseMessage)
     {
-        if (FHasMessage)
-            PostMessage(FWindow, FMessage, FId, static_cast<LPARAM>(mouseMessage));
+        if (hasMessage_)
+            PostMessage(window_, message_, id_, static_cast<LPARAM>(mouseMessage));
     }
 
     void Activated(QSystemTrayIcon::ActivationReason reason)
@@ -83,11 +83,11 @@ private:
         }
     }
 
-    HWND FWindow;
-    UINT FId;
-    UINT FMessage = 0;
-    bool FHasMessage = false;
-    QSystemTrayIcon FIcon;
+    HWND window_;
+    UINT id_;
+    UINT message_ = 0;
+    bool hasMessage_ = false;
+    QSystemTrayIcon icon_;
 };
 
 using IconKey = std::pair<HWND, UINT>;

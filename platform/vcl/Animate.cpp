@@ -72,59 +72,59 @@ void DrawCopyFrame(QPainter& p, int frame)
 
 TAnimate::TAnimate(QWidget* parent) : QWidget(parent)
 {
-    FTimer.setInterval(kFrameMs);
-    connect(&FTimer, &QTimer::timeout, this, [this] { Advance(); });
+    timer_.setInterval(kFrameMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
 }
 
 void TAnimate::SetCommonAVI(const QString& name)
 {
     if (name != QLatin1String("aviNone") && name != QLatin1String("aviCopyFile"))
         throw Exception("Die Animation '" + name.toStdString() + "' gibt es nicht");
-    FCommonAVI = name;
+    commonAVI_ = name;
     Restart();
 }
 
 void TAnimate::SetActive(bool on)
 {
-    FActive = on;
+    active_ = on;
     Restart();
 }
 
 void TAnimate::SetStartFrame(int frame)
 {
-    FStartFrame = frame;
+    startFrame_ = frame;
     Restart();
 }
 
 void TAnimate::SetStopFrame(int frame)
 {
-    FStopFrame = frame;
+    stopFrame_ = frame;
     Restart();
 }
 
-int TAnimate::FrameCount() const { return FCommonAVI == QLatin1String("aviCopyFile") ? kCopyFrames : 0; }
+int TAnimate::FrameCount() const { return commonAVI_ == QLatin1String("aviCopyFile") ? kCopyFrames : 0; }
 
-int TAnimate::FirstFrame() const { return std::clamp(FStartFrame, 1, std::max(1, FrameCount())); }
+int TAnimate::FirstFrame() const { return std::clamp(startFrame_, 1, std::max(1, FrameCount())); }
 
 int TAnimate::LastFrame() const
 {
-    int last = FStopFrame <= 0 ? FrameCount() : std::min(FStopFrame, FrameCount());
+    int last = stopFrame_ <= 0 ? FrameCount() : std::min(stopFrame_, FrameCount());
     return std::max(last, FirstFrame());
 }
 
 void TAnimate::Restart()
 {
-    FFrame = FrameCount() ? FirstFrame() : 0;
-    if (FActive && FrameCount())
-        FTimer.start();
+    frame_ = FrameCount() ? FirstFrame() : 0;
+    if (active_ && FrameCount())
+        timer_.start();
     else
-        FTimer.stop();
+        timer_.stop();
     update();
 }
 
 void TAnimate::Advance()
 {
-    FFrame = FFrame >= LastFrame() ? FirstFrame() : FFrame + 1;
+    frame_ = frame_ >= LastFrame() ? FirstFrame() : frame_ + 1;
     update();
 }
 
@@ -132,10 +132,10 @@ QSize TAnimate::sizeHint() const { return FrameCount() ? kCopySize : QSize(0, 0)
 
 void TAnimate::paintEvent(QPaintEvent*)
 {
-    if (!FFrame)
+    if (!frame_)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate((width() - kCopySize.width()) / 2.0, (height() - kCopySize.height()) / 2.0);
-    DrawCopyFrame(p, FFrame);
+    DrawCopyFrame(p, frame_);
 }

@@ -18,18 +18,18 @@ class TAnimate : public QWidget {
 public:
     explicit TAnimate(QWidget* parent = nullptr);
 
-    QString CommonAVI() const { return FCommonAVI; }
+    QString CommonAVI() const { return commonAVI_; }
     void SetCommonAVI(const QString& name);
-    bool Active() const { return FActive; }
+    bool Active() const { return active_; }
     void SetActive(bool on);
-    int StartFrame() const { return FStartFrame; }
+    int StartFrame() const { return startFrame_; }
     void SetStartFrame(int frame);
-    int StopFrame() const { return FStopFrame; }
+    int StopFrame() const { return stopFrame_; }
     void SetStopFrame(int frame);
 
     // Frames of the current animation (0 without one) and the frame on screen.
     int FrameCount() const;
-    int CurrentFrame() const { return FFrame; }
+    int CurrentFrame() const { return frame_; }
 
     QSize sizeHint() const override;
 
@@ -42,10 +42,10 @@ private:
     void Advance();
     void Restart();
 
-    QString FCommonAVI = QStringLiteral("aviNone");
-    bool FActive = false;
-    int FStartFrame = 1;
-    int FStopFrame = 0;
-    int FFrame = 0;
-    QTimer FTimer;
+    QString commonAVI_ = QStringLiteral("aviNone");
+    bool active_ = false;
+    int startFrame_ = 1;
+    int stopFrame_ = 0;
+    int frame_ = 0;
+    QTimer timer_;
 };

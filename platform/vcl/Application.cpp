@@ -66,19 +66,19 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::AddInitProc(std::function<void()> proc) { FInitProcs.push_back(std::move(proc)); }
+void TApplication::AddInitProc(std::function<void()> proc) { initProcs_.push_back(std::move(proc)); }
 
 void TApplication::Initialize()
 {
     if (InitProc)
         InitProc();
-    for (size_t i = 0; i < FInitProcs.size(); ++i)
-        FInitProcs[i]();
+    for (size_t i = 0; i < initProcs_.size(); ++i)
+        initProcs_[i]();
 }
 
 void TApplication::AddTerminateProc(std::function<bool()> proc)
 {
-    FTerminateProcs.push_back(std::move(proc));
+    terminateProcs_.push_back(std::move(proc));
 }
 
 void TApplication::RequireDisplay()
@@ -92,23 +92,23 @@ void TApplication::RequireDisplay()
 
 void TApplication::ForgetForm(TForm* form)
 {
-    if (FMainForm == form)
-        FMainForm = nullptr;
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
 }
 
 void TApplication::Run()
 {
-    if (!FMainForm || FTerminated)
+    if (!mainForm_ || terminated_)
         return;
     if (ShowMainForm)
-        FMainForm->Show();
+        mainForm_->Show();
     QEventLoop loop;
-    FMainLoop = &loop;
+    mainLoop_ = &loop;
     struct Leave {
         TApplication* app;
-        ~Leave() { app->FMainLoop = nullptr; }
+        ~Leave() { app->mainLoop_ = nullptr; }
     } leave{this};
-    while (!FTerminated)
+    while (!terminated_)
         loop.exec();
 }
 
@@ -122,17 +122,17 @@ void TApplication::ProcessMessages()
 
 void TApplication::Terminate()
 {
-    for (size_t i = 0; i < FTerminateProcs.size(); ++i)
-        if (!FTerminateProcs[i]())
+    for (size_t i = 0; i < terminateProcs_.size(); ++i)
+        if (!terminateProcs_[i]())
             return;
     EndLoops();
 }
 
 void TApplication::EndLoops()
 {
-    FTerminated = true;
-    if (FMainLoop)
-        FMainLoop->quit();
+    terminated_ = true;
+    if (mainLoop_)
+        mainLoop_->quit();
     EndOpenQtLoops();
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
@@ -160,9 +160,9 @@ void TApplication::DeliverMessage(MSG& Msg)
 
 void TApplication::Idle()
 {
-    if (FInIdle)
+    if (inIdle_)
         return;
-    FInIdle = true;
+    inIdle_ = true;
     bool done = true;
     for (const QPointer<TApplicationEvents>& relay : EventRelays()) {
         if (!relay)
@@ -173,7 +173,7 @@ void TApplication::Idle()
             HandleException(this);
         }
     }
-    FInIdle = false;
+    inIdle_ = false;
     if (!done) // raise it again before the loop waits
         QMetaObject::invokeMethod(
             this, [] {}, Qt::QueuedConnection);

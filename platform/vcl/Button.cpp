@@ -9,8 +9,8 @@ TButton::TButton(QWidget* parent) : QPushButton(parent)
 
 void TButton::Click()
 {
-    if (FModalResult != 0)
+    if (modalResult_ != 0)
         if (auto* form = dynamic_cast<TForm*>(window()))
-            form->ModalResult = FModalResult;
+            form->ModalResult = modalResult_;
     emit OnClick(this);
 }

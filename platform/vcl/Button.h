@@ -14,8 +14,8 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
-    int ModalResult() const { return FModalResult; }
-    void SetModalResult(int result) { FModalResult = result; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
 
     // Acts as a click by the user.
     void Click();
@@ -24,5 +24,5 @@ signals:
     void OnClick(QObject* Sender);
 
 private:
-    int FModalResult = 0;
+    int modalResult_ = 0;
 };

@@ -20,8 +20,8 @@ public:
     bool Checked() const { return isChecked(); }
     void SetChecked(bool checked) { setChecked(checked); }
     // Kept for the help system; nothing here shows help.
-    int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int context) { FHelpContext = context; }
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int context) { helpContext_ = context; }
     QString Hint() const { return toolTip(); }
     TCursor Cursor() const { return ControlCursor(this); }
     void SetCursor(TCursor cursor) { SetControlCursor(this, cursor); }
@@ -30,7 +30,7 @@ signals:
     void OnClick(QObject* Sender);
 
 private:
-    int FHelpContext = 0;
+    int helpContext_ = 0;
 };
 
 // The check box of a third-party library, with its look settings. The look is the class library's
@@ -43,12 +43,12 @@ class TdxfCheckBox : public TCheckBox {
 public:
     explicit TdxfCheckBox(QWidget* parent = nullptr) : TCheckBox(parent) {}
 
-    int Style() const { return FStyle; }
-    void SetStyle(int style) { FStyle = style; }
-    int GroupIndex() const { return FGroupIndex; }
-    void SetGroupIndex(int index) { FGroupIndex = index; }
+    int Style() const { return style_; }
+    void SetStyle(int style) { style_ = style; }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index) { groupIndex_ = index; }
 
 private:
-    int FStyle = 0;
-    int FGroupIndex = 0;
+    int style_ = 0;
+    int groupIndex_ = 0;
 };

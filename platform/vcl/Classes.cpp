@@ -11,35 +11,35 @@ TComponent::TComponent(TComponent* AOwner)
 TComponent::~TComponent()
 {
     DestroyComponents();
-    if (FOwner)
-        FOwner->RemoveComponent(this);
+    if (owner_)
+        owner_->RemoveComponent(this);
 }
 
 TComponent* TComponent::Components(int index) const
 {
     if (index < 0 || index >= ComponentCount())
         throw Exception("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
-    return FComponents[static_cast<size_t>(index)];
+    return components_[static_cast<size_t>(index)];
 }
 
 void TComponent::DestroyComponents()
 {
-    while (!FComponents.empty())
-        delete FComponents.back(); // removes itself from the list
+    while (!components_.empty())
+        delete components_.back(); // removes itself from the list
 }
 
 void TComponent::InsertComponent(TComponent* c)
 {
-    c->FOwner = this;
-    FComponents.push_back(c);
+    c->owner_ = this;
+    components_.push_back(c);
 }
 
 void TComponent::RemoveComponent(TComponent* c)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), c);
-    if (it != FComponents.end())
-        FComponents.erase(it);
-    c->FOwner = nullptr;
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end())
+        components_.erase(it);
+    c->owner_ = nullptr;
 }
 
 static void CheckIndex(int index, int limit)
@@ -50,7 +50,7 @@ static void CheckIndex(int index, int limit)
 
 int TStrings::Add(const std::string& s)
 {
-    FItems.push_back(s);
+    items_.push_back(s);
     Changed();
     return Count() - 1;
 }
@@ -58,54 +58,54 @@ int TStrings::Add(const std::string& s)
 void TStrings::Insert(int index, const std::string& s)
 {
     CheckIndex(index, Count());
-    FItems.insert(FItems.begin() + index, s);
+    items_.insert(items_.begin() + index, s);
     Changed();
 }
 
 void TStrings::Delete(int index)
 {
     CheckIndex(index, Count() - 1);
-    FItems.erase(FItems.begin() + index);
+    items_.erase(items_.begin() + index);
     Changed();
 }
 
 void TStrings::Clear()
 {
-    FItems.clear();
+    items_.clear();
     Changed();
 }
 
 const std::string& TStrings::Strings(int index) const
 {
     CheckIndex(index, Count() - 1);
-    return FItems[static_cast<size_t>(index)];
+    return items_[static_cast<size_t>(index)];
 }
 
 int TStrings::IndexOf(const std::string& s) const
 {
-    auto it = std::find(FItems.begin(), FItems.end(), s);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    auto it = std::find(items_.begin(), items_.end(), s);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
 std::string TStrings::Text() const
 {
     std::string out;
-    for (const auto& line : FItems)
+    for (const auto& line : items_)
         out += line + "\r\n";
     return out;
 }
 
 void TStrings::SetText(const std::string& text)
 {
-    FItems.clear();
+    items_.clear();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            FItems.push_back(text.substr(start));
+            items_.push_back(text.substr(start));
             break;
         }
-        FItems.push_back(text.substr(start, end - start));
+        items_.push_back(text.substr(start, end - start));
         start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
     Changed();

@@ -14,8 +14,8 @@ public:
     TComponent& operator=(const TComponent&) = delete;
     virtual ~TComponent();
 
-    TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const;
 
     std::string Name;
@@ -28,8 +28,8 @@ private:
     void InsertComponent(TComponent* c);
     void RemoveComponent(TComponent* c);
 
-    TComponent* FOwner = nullptr;
-    std::vector<TComponent*> FComponents;
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
 };
 
 class TStrings {
@@ -40,7 +40,7 @@ public:
     virtual void Insert(int index, const std::string& s);
     virtual void Delete(int index);
     virtual void Clear();
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     const std::string& Strings(int index) const;
     const std::string& operator[](int index) const { return Strings(index); }
     int IndexOf(const std::string& s) const;
@@ -50,7 +50,7 @@ public:
 
 protected:
     virtual void Changed() {}
-    std::vector<std::string> FItems;
+    std::vector<std::string> items_;
 };
 
 class TStringList : public TStrings {};

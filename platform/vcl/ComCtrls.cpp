@@ -55,24 +55,24 @@ static AnsiString PlainTextOf(std::string_view bytes)
 void TRichEditStrings::LoadFromFile(const AnsiString& FileName)
 {
     const AnsiString bytes = ReadFileBytes(FileName);
-    if (!FEdit->PlainText() && IsRichText(bytes))
-        FEdit->TextLoaded(RtfToText(bytes));
+    if (!edit_->PlainText() && IsRichText(bytes))
+        edit_->TextLoaded(RtfToText(bytes));
     else
-        FEdit->TextLoaded(PlainTextOf(bytes));
+        edit_->TextLoaded(PlainTextOf(bytes));
 }
 
-void TRichEditStrings::Changed() { FEdit->FTextStale = true; }
+void TRichEditStrings::Changed() { edit_->textStale_ = true; }
 
 void TRichEditStrings::Refresh(const AnsiString& text)
 {
     // A line end at the very end starts no line of its own, as in the control's line count.
-    FItems.clear();
+    items_.clear();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find("\r\n", start);
         if (end == AnsiString::npos)
             end = text.size();
-        FItems.push_back(text.substr(start, end - start));
+        items_.push_back(text.substr(start, end - start));
         start = end + 2;
     }
 }
@@ -87,29 +87,29 @@ TRichEdit::~TRichEdit() { delete Lines; }
 void TRichEdit::SetParent(QWidget* parent)
 {
     setParent(parent); // this hides the widget
-    if (parent && FVisible)
+    if (parent && visible_)
         show();
 }
 
 void TRichEdit::SetVisible(bool visible)
 {
-    FVisible = visible;
+    visible_ = visible;
     if (parentWidget())
         setVisible(visible);
 }
 
 AnsiString TRichEdit::Text() const
 {
-    if (FTextStale) {
-        FText = Lines->TStrings::Text();
-        FTextStale = false;
+    if (textStale_) {
+        text_ = Lines->TStrings::Text();
+        textStale_ = false;
     }
-    return FText;
+    return text_;
 }
 
 void TRichEdit::TextLoaded(AnsiString text)
 {
     Lines->Refresh(text);
-    FText = std::move(text);
-    FTextStale = false;
+    text_ = std::move(text);
+    textStale_ = false;
 }

@@ -10,7 +10,7 @@ class TRichEdit;
 // The control's text as lines (its paragraphs).
 class TRichEditStrings : public TStrings {
 public:
-    explicit TRichEditStrings(TRichEdit* edit) : FEdit(edit) {}
+    explicit TRichEditStrings(TRichEdit* edit) : edit_(edit) {}
 
     // Replaces the text by the file's. In rich-text mode a file in Rich Text Format is taken as
     // formatted text (its characters without the formatting codes); any other file, and every
@@ -28,7 +28,7 @@ private:
     // Takes the lines from the control's text, without notifying it.
     void Refresh(const AnsiString& text);
 
-    TRichEdit* FEdit;
+    TRichEdit* edit_;
 };
 
 // Owned by a component (it deletes the control) and shown on its parent, a window or control.
@@ -43,11 +43,11 @@ public:
 
     QWidget* Parent() const { return parentWidget(); }
     void SetParent(QWidget* parent);
-    bool Visible() const { return FVisible; }
+    bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     // Whether Lines->LoadFromFile takes rich text as such (false, the default) or as plain text.
-    bool PlainText() const { return FPlainText; }
-    void SetPlainText(bool plain) { FPlainText = plain; }
+    bool PlainText() const { return plainText_; }
+    void SetPlainText(bool plain) { plainText_ = plain; }
 
     // The whole text: the paragraphs separated by "\r\n".
     AnsiString Text() const;
@@ -58,8 +58,8 @@ private:
 
     // Built from Lines when it is asked for after a change of the lines, so adding line after
     // line stays linear.
-    mutable AnsiString FText;
-    mutable bool FTextStale = false;
-    bool FVisible = true;
-    bool FPlainText = false;
+    mutable AnsiString text_;
+    mutable bool textStale_ = false;
+    bool visible_ = true;
+    bool plainText_ = false;
 };

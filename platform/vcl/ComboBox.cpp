@@ -5,7 +5,7 @@
 #include <QContextMenuEvent>
 #include <QSignalBlocker>
 
-void TComboBoxStrings::Changed() { FBox->ShowItems(); }
+void TComboBoxStrings::Changed() { box_->ShowItems(); }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), Items(new TComboBoxStrings(this))
 {
@@ -61,7 +61,7 @@ void TComboBox::SetStyle(const QString& style)
 {
     if (style != "csDropDown" && style != "csDropDownList")
         throw Exception("Ungültiger Wert für Style: " + style.toStdString());
-    FStyle = style;
+    style_ = style;
     const QSignalBlocker quiet(this);
     const int selected = currentIndex();
     setEditable(style == "csDropDown");
@@ -70,10 +70,10 @@ void TComboBox::SetStyle(const QString& style)
 
 void TComboBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (FPopupMenu.isEmpty()) {
+    if (popupMenu_.isEmpty()) {
         QComboBox::contextMenuEvent(event);
         return;
     }
     event->accept();
-    PopupControlMenu(this, FPopupMenu, event->globalPos());
+    PopupControlMenu(this, popupMenu_, event->globalPos());
 }

@@ -13,13 +13,13 @@ class TComboBox;
 // The entries of a combo box; every change shows them anew.
 class TComboBoxStrings : public TStrings {
 public:
-    explicit TComboBoxStrings(TComboBox* box) : FBox(box) {}
+    explicit TComboBoxStrings(TComboBox* box) : box_(box) {}
 
 protected:
     void Changed() override;
 
 private:
-    TComboBox* FBox;
+    TComboBox* box_;
 };
 
 class TComboBox : public QComboBox {
@@ -45,14 +45,14 @@ public:
     void SetItemIndex(int index);
     // The selected entry's text ("" when none is selected).
     AnsiString Text() const { return currentText().toStdString(); }
-    QString Style() const { return FStyle; }
+    QString Style() const { return style_; }
     void SetStyle(const QString& style);
-    int ItemHeight() const { return FItemHeight; }
-    void SetItemHeight(int height) { FItemHeight = height; }
-    int HelpContext() const { return FHelpContext; }
-    void SetHelpContext(int context) { FHelpContext = context; }
-    QString PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(const QString& name) { FPopupMenu = name; }
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height) { itemHeight_ = height; }
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int context) { helpContext_ = context; }
+    QString PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(const QString& name) { popupMenu_ = name; }
     QString Hint() const { return toolTip(); }
 
 signals:
@@ -67,10 +67,10 @@ private:
     QStringList ItemsList() const;
     void SetItemsList(const QStringList& items);
 
-    QString FStyle = "csDropDown";
-    int FItemHeight = 0;
-    int FHelpContext = 0;
-    QString FPopupMenu;
+    QString style_ = "csDropDown";
+    int itemHeight_ = 0;
+    int helpContext_ = 0;
+    QString popupMenu_;
 };
 
 // The combo box of a third-party library, with its look settings. The look is the class library's
@@ -86,21 +86,21 @@ class TAdvComboBox : public TComboBox {
 public:
     explicit TAdvComboBox(QWidget* parent = nullptr) : TComboBox(parent) {}
 
-    bool Flat() const { return FFlat; }
-    void SetFlat(bool on) { FFlat = on; }
-    bool Etched() const { return FEtched; }
-    void SetEtched(bool on) { FEtched = on; }
-    bool FocusBorder() const { return FFocusBorder; }
-    void SetFocusBorder(bool on) { FFocusBorder = on; }
-    int ButtonWidth() const { return FButtonWidth; }
-    void SetButtonWidth(int width) { FButtonWidth = width; }
-    bool Ctl3D() const { return FCtl3D; }
-    void SetCtl3D(bool on) { FCtl3D = on; }
+    bool Flat() const { return flat_; }
+    void SetFlat(bool on) { flat_ = on; }
+    bool Etched() const { return etched_; }
+    void SetEtched(bool on) { etched_ = on; }
+    bool FocusBorder() const { return focusBorder_; }
+    void SetFocusBorder(bool on) { focusBorder_ = on; }
+    int ButtonWidth() const { return buttonWidth_; }
+    void SetButtonWidth(int width) { buttonWidth_ = width; }
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on) { ctl3D_ = on; }
 
 private:
-    bool FFlat = false;
-    bool FEtched = false;
-    bool FFocusBorder = true;
-    int FButtonWidth = 0;
-    bool FCtl3D = true;
+    bool flat_ = false;
+    bool etched_ = false;
+    bool focusBorder_ = true;
+    int buttonWidth_ = 0;
+    bool ctl3D_ = true;
 };

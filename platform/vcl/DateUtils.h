@@ -7,18 +7,18 @@
 class TDateTime {
 public:
     TDateTime() = default;
-    TDateTime(double value) : FValue(value) {}
-    operator double() const { return FValue; }
-    double Val() const { return FValue; }
+    TDateTime(double value) : value_(value) {}
+    operator double() const { return value_; }
+    double Val() const { return value_; }
 
     TDateTime& operator+=(double days)
     {
-        FValue += days;
+        value_ += days;
         return *this;
     }
 
 private:
-    double FValue = 0.0;
+    double value_ = 0.0;
 };
 
 // Raises EConvertError for a year outside 1..9999, a month outside 1..12 or a day the month lacks.

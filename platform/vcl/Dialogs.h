@@ -24,13 +24,13 @@ public:
     TMsgDlgButtons operator<<(TMsgDlgBtn button) const
     {
         TMsgDlgButtons result = *this;
-        result.FBits |= 1u << button;
+        result.bits_ |= 1u << button;
         return result;
     }
-    bool Contains(TMsgDlgBtn button) const { return (FBits >> button) & 1u; }
+    bool Contains(TMsgDlgBtn button) const { return (bits_ >> button) & 1u; }
 
 private:
-    unsigned FBits = 0;
+    unsigned bits_ = 0;
 };
 
 // Captions by type: "Warnung", "Fehler", "Information", "Bestätigen", the application title.

@@ -14,9 +14,9 @@ class TTimer : public TNonVisualComponent {
 public:
     explicit TTimer(QWidget* parent = nullptr);
 
-    int Interval() const { return FInterval; }
+    int Interval() const { return interval_; }
     void SetInterval(int milliseconds);
-    bool Enabled() const { return FEnabled; }
+    bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
 signals:
@@ -25,7 +25,7 @@ signals:
 private:
     void Restart();
 
-    QTimer* FTimer;
-    int FInterval = 1000;
-    bool FEnabled = true;
+    QTimer* timer_;
+    int interval_ = 1000;
+    bool enabled_ = true;
 };

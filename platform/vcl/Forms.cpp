@@ -34,16 +34,16 @@ BOOL IsWindow(HWND hwnd) { return hwnd && FindControl(hwnd) ? TRUE : FALSE; }
 TForm::TForm(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner)
 {
     std::lock_guard<std::mutex> lock(handleLock);
-    FHandle = reinterpret_cast<HWND>(nextHandle);
+    handle_ = reinterpret_cast<HWND>(nextHandle);
     nextHandle += 4;
-    Handles()[FHandle] = this;
+    Handles()[handle_] = this;
 }
 
 TForm::~TForm()
 {
     {
         std::lock_guard<std::mutex> lock(handleLock);
-        Handles().erase(FHandle);
+        Handles().erase(handle_);
     }
     if (Application)
         Application->ForgetForm(this);
@@ -83,9 +83,9 @@ void TForm::FormLoaded()
 
 void TForm::PlaceOnFirstShow()
 {
-    if (FPlaced)
+    if (placed_)
         return;
-    FPlaced = true;
+    placed_ = true;
     const QString position = property("Position").toString();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || (position != "poScreenCenter" && position != "poDesktopCenter"))
@@ -136,7 +136,7 @@ bool TForm::CloseQuery()
 
 void TForm::Close()
 {
-    if (FModal) {
+    if (modal_) {
         ModalResult = mrCancel;
         return;
     }
@@ -181,13 +181,13 @@ void TForm::CloseModal()
 TModalResult TForm::ShowModal()
 {
     ModalResult = mrNone;
-    FModal = true;
+    modal_ = true;
     setWindowModality(Qt::ApplicationModal);
     struct Leave {
         TForm* form;
         ~Leave()
         {
-            form->FModal = false;
+            form->modal_ = false;
             form->hide();
             form->setWindowModality(Qt::NonModal);
         }

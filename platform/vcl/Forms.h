@@ -43,7 +43,7 @@ public:
 
     bool Visible() const { return isVisible(); }
     void SetVisible(bool visible);
-    HWND Handle() const { return FHandle; }
+    HWND Handle() const { return handle_; }
     AnsiString Caption() const;
     void SetCaption(const AnsiString& caption);
 
@@ -82,9 +82,9 @@ private:
     bool CloseQuery();
     void CloseModal();
 
-    HWND FHandle = nullptr;
-    bool FModal = false;
-    bool FPlaced = false;
+    HWND handle_ = nullptr;
+    bool modal_ = false;
+    bool placed_ = false;
 };
 
 // The window of a handle, or null when it is none (any more).
@@ -112,8 +112,8 @@ public:
         T* form = new T(this);
         Reference = form;
         form->DoCreate();
-        if (!FMainForm)
-            FMainForm = form;
+        if (!mainForm_)
+            mainForm_ = form;
     }
 
     // Shows the main form (when ShowMainForm) and runs the message loop until the application is
@@ -126,8 +126,8 @@ public:
     // of a menu ended so does not run; a menu or box opened later returns at once, a modal form
     // at its loop's first pass.
     void Terminate();
-    bool Terminated() const { return FTerminated; }
-    TForm* MainForm() const { return FMainForm; }
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return mainForm_; }
 
     // Called inside a catch block: hands the exception being handled to every bound OnException
     // of the TApplicationEvents; without one, shows it with ShowException.
@@ -154,12 +154,12 @@ private:
     void EndLoops();
     friend class TForm;
 
-    std::vector<std::function<void()>> FInitProcs;
-    std::vector<std::function<bool()>> FTerminateProcs;
-    TForm* FMainForm = nullptr;
-    bool FTerminated = false;
-    bool FInIdle = false;
-    class QEventLoop* FMainLoop = nullptr;
+    std::vector<std::function<void()>> initProcs_;
+    std::vector<std::function<bool()>> terminateProcs_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool inIdle_ = false;
+    class QEventLoop* mainLoop_ = nullptr;
 };
 
 extern TApplication* Application;

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-void THTMLStrings::Changed() { FLabel->Render(); }
+void THTMLStrings::Changed() { label_->Render(); }
 
 THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent), HTMLText(new THTMLStrings(this))
 {
@@ -14,7 +14,7 @@ THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent), HTMLText(new THTMLString
     connect(this, &QLabel::linkActivated, this,
             [this](const QString& href) { emit OnAnchorClick(this, href.toStdString()); });
     connect(this, &QLabel::linkHovered, this, [this](const QString& href) {
-        if (FAnchorHint)
+        if (anchorHint_)
             setToolTip(href);
     });
 }
@@ -27,7 +27,7 @@ void THTMLabel::SetHTMLTextString(const QString& text) { HTMLText->SetText(text.
 
 void THTMLabel::SetAutoSizing(bool on)
 {
-    FAutoSizing = on;
+    autoSizing_ = on;
     Render();
 }
 
@@ -42,13 +42,13 @@ void THTMLabel::SetVAlignment(const QString& value)
         v = Qt::AlignBottom;
     else
         throw Exception("Ungültiger Wert '" + value.toStdString() + "' für VAlignment");
-    FVAlignment = value;
+    vAlignment_ = value;
     setAlignment(Qt::AlignLeft | v);
 }
 
 void THTMLabel::SetURLColor(const QVariant& color)
 {
-    FURLColor = VariantToColor(color);
+    urlColor_ = VariantToColor(color);
     Render();
 }
 
@@ -69,13 +69,13 @@ QString THTMLabel::RenderedHtml() const
     // Anchors in the label's link colour; a paragraph only starts a line of its own alignment,
     // with no space above or below it.
     return QStringLiteral("<style>a { color: %1; } p { margin-top: 0px; margin-bottom: 0px; }</style>")
-               .arg(FURLColor.name()) +
+               .arg(urlColor_.name()) +
            html;
 }
 
 void THTMLabel::Render()
 {
     setText(RenderedHtml());
-    if (FAutoSizing)
+    if (autoSizing_)
         adjustSize();
 }

@@ -17,13 +17,13 @@ class THTMLabel;
 // The label's text as lines; every change shows the text anew.
 class THTMLStrings : public TStrings {
 public:
-    explicit THTMLStrings(THTMLabel* label) : FLabel(label) {}
+    explicit THTMLStrings(THTMLabel* label) : label_(label) {}
 
 protected:
     void Changed() override;
 
 private:
-    THTMLabel* FLabel;
+    THTMLabel* label_;
 };
 
 class THTMLabel : public QLabel {
@@ -50,20 +50,20 @@ public:
     QString HTMLTextString() const;
     void SetHTMLTextString(const QString& text);
 
-    bool AutoSizing() const { return FAutoSizing; }
+    bool AutoSizing() const { return autoSizing_; }
     void SetAutoSizing(bool on);
-    QString VAlignment() const { return FVAlignment; }
+    QString VAlignment() const { return vAlignment_; }
     void SetVAlignment(const QString& value);
-    QVariant URLColor() const { return QVariant::fromValue(FURLColor); }
+    QVariant URLColor() const { return QVariant::fromValue(urlColor_); }
     void SetURLColor(const QVariant& color);
-    QVariant ShadowColor() const { return QVariant::fromValue(FShadowColor); }
-    void SetShadowColor(const QVariant& color) { FShadowColor = VariantToColor(color); }
-    int ShadowOffset() const { return FShadowOffset; }
-    void SetShadowOffset(int offset) { FShadowOffset = offset; }
-    bool AnchorHint() const { return FAnchorHint; }
-    void SetAnchorHint(bool on) { FAnchorHint = on; }
-    bool AnchorHover() const { return FAnchorHover; }
-    void SetAnchorHover(bool on) { FAnchorHover = on; }
+    QVariant ShadowColor() const { return QVariant::fromValue(shadowColor_); }
+    void SetShadowColor(const QVariant& color) { shadowColor_ = VariantToColor(color); }
+    int ShadowOffset() const { return shadowOffset_; }
+    void SetShadowOffset(int offset) { shadowOffset_ = offset; }
+    bool AnchorHint() const { return anchorHint_; }
+    void SetAnchorHint(bool on) { anchorHint_ = on; }
+    bool AnchorHover() const { return anchorHover_; }
+    void SetAnchorHover(bool on) { anchorHover_ = on; }
 
     // Acts as a click on the anchor with this href.
     void ClickAnchor(const std::string& href);
@@ -78,11 +78,11 @@ private:
     friend class THTMLStrings;
     void Render();
 
-    bool FAutoSizing = false;
-    QString FVAlignment = QStringLiteral("tvaTop");
-    QColor FURLColor = Qt::blue;
-    QColor FShadowColor = Qt::gray;
-    int FShadowOffset = 2;
-    bool FAnchorHint = false;
-    bool FAnchorHover = false;
+    bool autoSizing_ = false;
+    QString vAlignment_ = QStringLiteral("tvaTop");
+    QColor urlColor_ = Qt::blue;
+    QColor shadowColor_ = Qt::gray;
+    int shadowOffset_ = 2;
+    bool anchorHint_ = false;
+    bool anchorHover_ = false;
 };

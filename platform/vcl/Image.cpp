@@ -16,35 +16,35 @@ void TImage::SetPicture(const QString& name)
         if (pm.isNull())
             throw Exception("Ressource " + name.toStdString() + " wurde nicht gefunden");
     }
-    FPicture = name;
-    FSource = pm;
+    picture_ = name;
+    source_ = pm;
     Prepare();
 }
 
 void TImage::SetTransparent(bool on)
 {
-    FTransparent = on;
+    transparent_ = on;
     Prepare();
 }
 
 void TImage::SetCenter(bool on)
 {
-    FCenter = on;
+    center_ = on;
     update();
 }
 
 void TImage::SetStretch(bool on)
 {
-    FStretch = on;
+    stretch_ = on;
     update();
 }
 
 void TImage::Prepare()
 {
-    if (FSource.isNull() || !FTransparent) {
-        FDrawn = FSource;
+    if (source_.isNull() || !transparent_) {
+        drawn_ = source_;
     } else {
-        QImage img = FSource.toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage img = source_.toImage().convertToFormat(QImage::Format_ARGB32);
         const QRgb key = img.pixel(0, img.height() - 1);
         for (int y = 0; y < img.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -52,22 +52,22 @@ void TImage::Prepare()
                 if (line[x] == key)
                     line[x] = qRgba(0, 0, 0, 0);
         }
-        FDrawn = QPixmap::fromImage(img);
+        drawn_ = QPixmap::fromImage(img);
     }
     update();
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (FDrawn.isNull())
+    if (drawn_.isNull())
         return;
     QPainter p(this);
-    if (FStretch) {
-        p.drawPixmap(rect(), FDrawn);
+    if (stretch_) {
+        p.drawPixmap(rect(), drawn_);
         return;
     }
     QPoint at(0, 0);
-    if (FCenter)
-        at = QPoint((width() - FDrawn.width()) / 2, (height() - FDrawn.height()) / 2);
-    p.drawPixmap(at, FDrawn);
+    if (center_)
+        at = QPoint((width() - drawn_.width()) / 2, (height() - drawn_.height()) / 2);
+    p.drawPixmap(at, drawn_);
 }

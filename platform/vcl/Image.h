@@ -16,18 +16,18 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
-    QString Picture() const { return FPicture; }
+    QString Picture() const { return picture_; }
     // Raises an Exception naming the resource when there is no picture of that name.
     void SetPicture(const QString& name);
-    bool Transparent() const { return FTransparent; }
+    bool Transparent() const { return transparent_; }
     void SetTransparent(bool on);
-    bool Center() const { return FCenter; }
+    bool Center() const { return center_; }
     void SetCenter(bool on);
-    bool Stretch() const { return FStretch; }
+    bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
 
     // The picture as it is drawn (with the transparent colour cleared when Transparent).
-    QPixmap DrawnPixmap() const { return FDrawn; }
+    QPixmap DrawnPixmap() const { return drawn_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -35,10 +35,10 @@ protected:
 private:
     void Prepare();
 
-    QString FPicture;
-    QPixmap FSource;
-    QPixmap FDrawn;
-    bool FTransparent = false;
-    bool FCenter = false;
-    bool FStretch = false;
+    QString picture_;
+    QPixmap source_;
+    QPixmap drawn_;
+    bool transparent_ = false;
+    bool center_ = false;
+    bool stretch_ = false;
 };

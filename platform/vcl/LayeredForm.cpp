@@ -11,17 +11,17 @@ TLayeredForm::TLayeredForm(QWidget* parent) : TNonVisualComponent(parent) { Appl
 
 void TLayeredForm::SetAlpha(int alpha)
 {
-    FAlpha = std::clamp(alpha, 0, 255);
+    alpha_ = std::clamp(alpha, 0, 255);
     Apply();
 }
 
-void TLayeredForm::SetColorKey(const QVariant& color) { FColorKey = VariantToColor(color); }
+void TLayeredForm::SetColorKey(const QVariant& color) { colorKey_ = VariantToColor(color); }
 
 void TLayeredForm::SetLayerType(const QString& type)
 {
     if (type != QLatin1String("ltAlphaBlend") && type != QLatin1String("ltColorKey"))
         throw Exception("Ungültiger Wert '" + type.toStdString() + "' für LayerType");
-    FLayerType = type;
+    layerType_ = type;
     Apply();
 }
 
@@ -37,5 +37,5 @@ void TLayeredForm::Apply()
     QWidget* form = parentWidget() ? parentWidget()->window() : nullptr;
     if (!form)
         return;
-    form->setWindowOpacity(FLayerType == QLatin1String("ltAlphaBlend") ? FAlpha / 255.0 : 1.0);
+    form->setWindowOpacity(layerType_ == QLatin1String("ltAlphaBlend") ? alpha_ / 255.0 : 1.0);
 }

@@ -18,11 +18,11 @@ class TLayeredForm : public TNonVisualComponent {
 public:
     explicit TLayeredForm(QWidget* parent = nullptr);
 
-    int Alpha() const { return FAlpha; }
+    int Alpha() const { return alpha_; }
     void SetAlpha(int alpha);
-    QVariant ColorKey() const { return QVariant::fromValue(FColorKey); }
+    QVariant ColorKey() const { return QVariant::fromValue(colorKey_); }
     void SetColorKey(const QVariant& color);
-    QString LayerType() const { return FLayerType; }
+    QString LayerType() const { return layerType_; }
     void SetLayerType(const QString& type);
 
 protected:
@@ -31,7 +31,7 @@ protected:
 private:
     void Apply();
 
-    int FAlpha = 255;
-    QColor FColorKey = Qt::black;
-    QString FLayerType = QStringLiteral("ltAlphaBlend");
+    int alpha_ = 255;
+    QColor colorKey_ = Qt::black;
+    QString layerType_ = QStringLiteral("ltAlphaBlend");
 };

@@ -6,9 +6,9 @@
 
 TMenuItem::TMenuItem(QWidget* parent) : TNonVisualComponent(parent) {}
 
-AnsiString TMenuItem::Caption() const { return FCaption.toStdString(); }
+AnsiString TMenuItem::Caption() const { return caption_.toStdString(); }
 
-void TMenuItem::SetCaption(const AnsiString& caption) { FCaption = QString::fromStdString(caption); }
+void TMenuItem::SetCaption(const AnsiString& caption) { caption_ = QString::fromStdString(caption); }
 
 void TMenuItem::Click() { emit OnClick(this); }
 

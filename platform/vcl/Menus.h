@@ -19,10 +19,10 @@ signals:
     void OnClick(QObject* Sender);
 
 private:
-    QString CaptionText() const { return FCaption; }
-    void SetCaptionText(const QString& caption) { FCaption = caption; }
+    QString CaptionText() const { return caption_; }
+    void SetCaptionText(const QString& caption) { caption_ = caption; }
 
-    QString FCaption;
+    QString caption_;
 };
 
 // The menu's items are its TMenuItem children, in the order of their creation (.ui order).

@@ -13,7 +13,7 @@
 // The sink the control raises its events on; it forwards them to its TOleControl until that goes.
 class TOleControlEventSink final : public TComObject<IDispatch> {
 public:
-    TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), FEventIid(eventIid) {}
+    TOleControlEventSink(TOleControl* owner, REFIID eventIid) : Owner(owner), eventIid_(eventIid) {}
 
     STDMETHOD(GetTypeInfoCount)(UINT* count) override
     {
@@ -44,16 +44,16 @@ private:
     ~TOleControlEventSink() override = default;
     void* FindInterface(REFIID riid) override
     {
-        return riid == FEventIid ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
+        return riid == eventIid_ ? static_cast<IDispatch*>(this) : TComObject::FindInterface(riid);
     }
-    IID FEventIid;
+    IID eventIid_;
 };
 
 TOleControl::TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& className, const IID* eventIid)
-    : TComponent(AOwner), FClassName(className)
+    : TComponent(AOwner), className_(className)
 {
     SetErrorInfo(0, nullptr); // only what this creation says of its failure counts
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, FDispatch.PutVoid());
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, dispatch_.PutVoid());
     if (FAILED(hr))
         throw EOleSysError("Das Steuerelement " + className + " " + GUIDToString(clsid) +
                                " kann nicht erzeugt werden: " + ComErrorMessage(hr),
@@ -61,25 +61,25 @@ TOleControl::TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& c
     if (!eventIid)
         return;
     ComPtr<IConnectionPointContainer> container;
-    if (FAILED(FDispatch.As(container)) || FAILED(container->FindConnectionPoint(*eventIid, &FEventPoint)))
+    if (FAILED(dispatch_.As(container)) || FAILED(container->FindConnectionPoint(*eventIid, &eventPoint_)))
         return;
-    FSink = new TOleControlEventSink(this, *eventIid);
-    if (FAILED(FEventPoint->Advise(static_cast<IDispatch*>(FSink), &FCookie))) {
-        FEventPoint = nullptr;
-        FCookie = 0;
+    sink_ = new TOleControlEventSink(this, *eventIid);
+    if (FAILED(eventPoint_->Advise(static_cast<IDispatch*>(sink_), &cookie_))) {
+        eventPoint_ = nullptr;
+        cookie_ = 0;
     }
 }
 
 TOleControl::~TOleControl()
 {
-    if (FSink) {
-        FSink->Owner = nullptr;
-        if (FEventPoint)
-            FEventPoint->Unadvise(FCookie);
-        FSink->Release();
+    if (sink_) {
+        sink_->Owner = nullptr;
+        if (eventPoint_)
+            eventPoint_->Unadvise(cookie_);
+        sink_->Release();
     }
-    FEventPoint = nullptr;
-    FDispatch = nullptr;
+    eventPoint_ = nullptr;
+    dispatch_ = nullptr;
 }
 
 void TOleControl::InvokeEvent(DISPID, DISPPARAMS*) {}
@@ -91,8 +91,8 @@ AnsiString TOleControl::MemberName(DISPID id) const
     ComPtr<ITypeInfo> info;
     BstrHolder name;
     UINT found = 0;
-    if (FDispatch && SUCCEEDED(FDispatch->GetTypeInfoCount(&count)) && count > 0 &&
-        SUCCEEDED(FDispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info)) && info &&
+    if (dispatch_ && SUCCEEDED(dispatch_->GetTypeInfoCount(&count)) && count > 0 &&
+        SUCCEEDED(dispatch_->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info)) && info &&
         SUCCEEDED(info->GetNames(id, &name, 1, &found)) && found == 1)
         return name.ToString();
     return "DISPID " + std::to_string(id);
@@ -113,7 +113,7 @@ HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARI
     EXCEPINFO info;
     std::memset(&info, 0, sizeof info);
     UINT argErr = 0;
-    HRESULT hr = FDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
+    HRESULT hr = dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
     if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn)
         info.pfnDeferredFillIn(&info);
     BstrHolder source = BstrHolder::Attach(info.bstrSource),
@@ -129,9 +129,9 @@ HRESULT TOleControl::Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARI
 
 void TOleControl::RaiseCallError(DISPID id, const char* action, HRESULT hr, const AnsiString& description)
 {
-    AnsiString what = FClassName + "." + MemberName(id) + " " + action + ": ";
+    AnsiString what = className_ + "." + MemberName(id) + " " + action + ": ";
     if (!description.empty())
-        throw EOleException(what + description, hr, FClassName);
+        throw EOleException(what + description, hr, className_);
     throw EOleSysError(what + SysErrorMessage(hr), hr);
 }
 

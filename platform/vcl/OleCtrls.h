@@ -25,7 +25,7 @@ public:
     TOleControl(TComponent* AOwner, REFCLSID clsid, const AnsiString& className, const IID* eventIid);
     ~TOleControl() override;
 
-    IDispatch* DefaultDispatch() const { return FDispatch.Get(); }
+    IDispatch* DefaultDispatch() const { return dispatch_.Get(); }
 
     // Property access by dispatch id; a failure raises EOleSysError/EOleException naming the
     // property (by MemberName) and the control's own description of the fault.
@@ -41,7 +41,7 @@ public:
     // The same, but a failure is dropped (for methods that report nothing).
     void InvokeMethodNoRaise(DISPID id, const std::vector<VARIANT>& args);
 
-    const AnsiString& ClassName() const { return FClassName; }
+    const AnsiString& ClassName() const { return className_; }
 
 protected:
     // An event of the control arrived: its dispatch id and arguments (last argument first, as
@@ -60,9 +60,9 @@ private:
     [[noreturn]] void RaiseCallError(DISPID id, const char* action, HRESULT hr,
                                      const AnsiString& description);
 
-    AnsiString FClassName;
-    ComPtr<IDispatch> FDispatch;
-    ComPtr<IConnectionPoint> FEventPoint;
-    TOleControlEventSink* FSink = nullptr;
-    DWORD FCookie = 0;
+    AnsiString className_;
+    ComPtr<IDispatch> dispatch_;
+    ComPtr<IConnectionPoint> eventPoint_;
+    TOleControlEventSink* sink_ = nullptr;
+    DWORD cookie_ = 0;
 };

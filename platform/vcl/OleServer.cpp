@@ -6,7 +6,7 @@
 #include "com/OleError.h"
 
 TOleServer::TOleServer(TComponent* AOwner, REFCLSID clsid, const AnsiString& serverName)
-    : TComponent(AOwner), FClsid(clsid), FServerName(serverName)
+    : TComponent(AOwner), clsid_(clsid), serverName_(serverName)
 {
 }
 
@@ -14,23 +14,23 @@ TOleServer::~TOleServer() { Disconnect(); }
 
 void TOleServer::Connect()
 {
-    if (FServer)
+    if (server_)
         return;
     ComPtr<IUnknown> server;
     // An error object left from before must not be taken for this call's.
     SetErrorInfo(0, nullptr);
-    OleServerCheck(CoCreateInstance(FClsid, nullptr, CLSCTX_SERVER, IID_IUnknown, server.PutVoid()),
-                   "Verbindung zu " + FServerName + " " + GUIDToString(FClsid));
-    FServer = std::move(server);
+    OleServerCheck(CoCreateInstance(clsid_, nullptr, CLSCTX_SERVER, IID_IUnknown, server.PutVoid()),
+                   "Verbindung zu " + serverName_ + " " + GUIDToString(clsid_));
+    server_ = std::move(server);
 }
 
 void TOleServer::Disconnect()
 {
-    if (!FServer)
+    if (!server_)
         return;
     if (AutoQuit)
         QuitServer();
-    FServer = nullptr;
+    server_ = nullptr;
 }
 
 VARIANT EmptyParam()

@@ -18,21 +18,21 @@ public:
     // Connecting again while connected does nothing.
     void Connect();
     void Disconnect();
-    bool Connected() const { return static_cast<bool>(FServer); }
+    bool Connected() const { return static_cast<bool>(server_); }
 
     bool AutoQuit = true;
 
 protected:
-    IUnknown* ServerUnknown() const { return FServer.Get(); }
+    IUnknown* ServerUnknown() const { return server_.Get(); }
     // Asks the server to end; called by Disconnect when AutoQuit is set. Servers without such a
     // call leave it empty.
     virtual void QuitServer() {}
-    const AnsiString& ServerName() const { return FServerName; }
+    const AnsiString& ServerName() const { return serverName_; }
 
 private:
-    CLSID FClsid;
-    AnsiString FServerName;
-    ComPtr<IUnknown> FServer;
+    CLSID clsid_;
+    AnsiString serverName_;
+    ComPtr<IUnknown> server_;
 };
 
 // An omitted argument of an automation call: VT_ERROR with DISP_E_PARAMNOTFOUND.

@@ -89,13 +89,13 @@ bool TOpenDialog::Execute()
 {
     if (Application && Application->Terminated())
         return false;
-    QFileDialog dialog(QApplication::activeWindow(), FTitle);
+    QFileDialog dialog(QApplication::activeWindow(), title_);
     dialog.setObjectName(objectName());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(FileDialogFilters(FFilter));
-    dialog.setDefaultSuffix(FDefaultExt);
+    dialog.setNameFilters(FileDialogFilters(filter_));
+    dialog.setDefaultSuffix(defaultExt_);
     const AnsiString folder = StartFolder();
     if (!folder.empty())
         dialog.setDirectory(QString::fromStdString(folder));

@@ -20,11 +20,11 @@ class TOpenDialog : public TNonVisualComponent {
 public:
     explicit TOpenDialog(QWidget* parent = nullptr);
 
-    AnsiString Title() const { return FTitle.toStdString(); }
-    AnsiString Filter() const { return FFilter.toStdString(); }
-    AnsiString DefaultExt() const { return FDefaultExt.toStdString(); }
-    AnsiString InitialDir() const { return FInitialDir.toStdString(); }
-    void SetInitialDir(const AnsiString& dir) { FInitialDir = QString::fromStdString(dir); }
+    AnsiString Title() const { return title_.toStdString(); }
+    AnsiString Filter() const { return filter_.toStdString(); }
+    AnsiString DefaultExt() const { return defaultExt_.toStdString(); }
+    AnsiString InitialDir() const { return initialDir_.toStdString(); }
+    void SetInitialDir(const AnsiString& dir) { initialDir_ = QString::fromStdString(dir); }
 
     // The chosen file's full path after Execute; before it, the name the dialog shows first (its
     // folder, when it has one, is where the dialog starts).
@@ -39,16 +39,16 @@ public:
     AnsiString StartFolder() const;
 
 private:
-    QString TitleText() const { return FTitle; }
-    void SetTitleText(const QString& title) { FTitle = title; }
-    QString FilterText() const { return FFilter; }
-    void SetFilterText(const QString& filter) { FFilter = filter; }
-    QString DefaultExtText() const { return FDefaultExt; }
-    void SetDefaultExtText(const QString& ext) { FDefaultExt = ext; }
-    QString InitialDirText() const { return FInitialDir; }
-    void SetInitialDirText(const QString& dir) { FInitialDir = dir; }
+    QString TitleText() const { return title_; }
+    void SetTitleText(const QString& title) { title_ = title; }
+    QString FilterText() const { return filter_; }
+    void SetFilterText(const QString& filter) { filter_ = filter; }
+    QString DefaultExtText() const { return defaultExt_; }
+    void SetDefaultExtText(const QString& ext) { defaultExt_ = ext; }
+    QString InitialDirText() const { return initialDir_; }
+    void SetInitialDirText(const QString& dir) { initialDir_ = dir; }
 
-    QString FTitle, FFilter, FDefaultExt, FInitialDir;
+    QString title_, filter_, defaultExt_, initialDir_;
 };
 
 // The filter in the file dialog's form: "Texte (*.txt *.text)", one entry per pair.

@@ -228,10 +228,10 @@ QIcon IconToQIcon(HICON icon) { return IsIcon(icon) ? icon->family : QIcon(); }
 
 QSize IconSize(HICON icon) { return IsIcon(icon) ? icon->image.size() : QSize(); }
 
-TPainterDC::TPainterDC(QPainter& painter) : FDC(new HDC__{&painter}) { Table().dcs.insert(FDC.get()); }
+TPainterDC::TPainterDC(QPainter& painter) : dc_(new HDC__{&painter}) { Table().dcs.insert(dc_.get()); }
 
-TPainterDC::~TPainterDC() { Table().dcs.erase(FDC.get()); }
+TPainterDC::~TPainterDC() { Table().dcs.erase(dc_.get()); }
 
-HDC TPainterDC::Handle() const { return FDC.get(); }
+HDC TPainterDC::Handle() const { return dc_.get(); }
 
 QPainter* PainterOf(HDC dc) { return dc && Table().dcs.count(dc) ? dc->painter : nullptr; }

@@ -114,7 +114,7 @@ public:
     HDC Handle() const;
 
 private:
-    std::unique_ptr<HDC__> FDC;
+    std::unique_ptr<HDC__> dc_;
 };
 
 // The painter behind a device context (null for an unknown one).

@@ -177,13 +177,13 @@ void AppendUtf8(AnsiString& out, char32_t cp)
 
 class RtfReader {
 public:
-    explicit RtfReader(std::string_view in) : FIn(in) { SetCodePage(1252); }
+    explicit RtfReader(std::string_view in) : in_(in) { SetCodePage(1252); }
 
     AnsiString Read()
     {
-        FOut.reserve(FIn.size() / 4);
-        while (FPos < FIn.size() && !FDone) {
-            const unsigned char c = static_cast<unsigned char>(FIn[FPos]);
+        out_.reserve(in_.size() / 4);
+        while (pos_ < in_.size() && !done_) {
+            const unsigned char c = static_cast<unsigned char>(in_[pos_]);
             switch (kClasses[c]) {
             case kSpecial:
                 if (c == '{')
@@ -193,81 +193,81 @@ public:
                 else
                     Backslash();
                 break;
-            case kIgnored: ++FPos; break;
+            case kIgnored: ++pos_; break;
             default:
                 if (Skipping())
                     PassOver();
-                else if (FFallback > 0)
-                    --FFallback, ++FPos;
+                else if (fallback_ > 0)
+                    --fallback_, ++pos_;
                 else
                     TextRun();
                 break;
             }
         }
         Flush();
-        return std::move(FOut);
+        return std::move(out_);
     }
 
 private:
-    bool Skipping() const { return FOverflow > 0 || FState.skip != Skip::None; }
+    bool Skipping() const { return overflow_ > 0 || state_.skip != Skip::None; }
 
     void OpenGroup()
     {
-        ++FPos;
-        FFallback = 0;
-        FIgnorable = false;
-        if (FOverflow > 0 || FStack.size() >= kMaxDepth)
-            ++FOverflow;
+        ++pos_;
+        fallback_ = 0;
+        ignorable_ = false;
+        if (overflow_ > 0 || stack_.size() >= kMaxDepth)
+            ++overflow_;
         else
-            FStack.push_back(FState);
+            stack_.push_back(state_);
     }
 
     void CloseGroup()
     {
-        ++FPos;
-        FFallback = 0;
-        FIgnorable = false;
-        if (FOverflow > 0) {
-            --FOverflow;
+        ++pos_;
+        fallback_ = 0;
+        ignorable_ = false;
+        if (overflow_ > 0) {
+            --overflow_;
             return;
         }
-        if (FStack.empty())
+        if (stack_.empty())
             return; // a stray brace before the document
-        FState = FStack.back();
-        FStack.pop_back();
-        FDone = FStack.empty();
+        state_ = stack_.back();
+        stack_.pop_back();
+        done_ = stack_.empty();
     }
 
     // Up to the next brace or backslash.
     void PassOver()
     {
-        while (FPos < FIn.size() && kClasses[static_cast<unsigned char>(FIn[FPos])] != kSpecial)
-            ++FPos;
+        while (pos_ < in_.size() && kClasses[static_cast<unsigned char>(in_[pos_])] != kSpecial)
+            ++pos_;
     }
 
     void TextRun()
     {
-        while (FPos < FIn.size()) {
-            const unsigned char c = static_cast<unsigned char>(FIn[FPos]);
+        while (pos_ < in_.size()) {
+            const unsigned char c = static_cast<unsigned char>(in_[pos_]);
             switch (kClasses[c]) {
             case kPlain: {
-                size_t end = FPos + 1;
-                while (end < FIn.size() && kClasses[static_cast<unsigned char>(FIn[end])] == kPlain)
+                size_t end = pos_ + 1;
+                while (end < in_.size() && kClasses[static_cast<unsigned char>(in_[end])] == kPlain)
                     ++end;
                 Flush();
-                FOut.append(FIn.data() + FPos, end - FPos);
-                FPos = end;
+                out_.append(in_.data() + pos_, end - pos_);
+                pos_ = end;
                 break;
             }
             case kHigh:
                 Byte(c);
-                ++FPos;
+                ++pos_;
                 break;
             case kTab:
                 Char('\t');
-                ++FPos;
+                ++pos_;
                 break;
-            case kIgnored: ++FPos; break;
+            case kIgnored: ++pos_; break;
             default: return;
             }
         }
@@ -275,83 +275,83 @@ private:
 
     void Backslash()
     {
-        size_t p = FPos + 1;
-        if (p >= FIn.size()) {
-            FPos = p;
+        size_t p = pos_ + 1;
+        if (p >= in_.size()) {
+            pos_ = p;
             return;
         }
-        if (!IsLetter(FIn[p])) {
-            FPos = p + 1;
-            Symbol(FIn[p]);
+        if (!IsLetter(in_[p])) {
+            pos_ = p + 1;
+            Symbol(in_[p]);
             return;
         }
         size_t q = p;
-        while (q < FIn.size() && IsLetter(FIn[q]))
+        while (q < in_.size() && IsLetter(in_[q]))
             ++q;
-        const std::string_view name = FIn.substr(p, q - p);
+        const std::string_view name = in_.substr(p, q - p);
         bool negative = false, hasParam = false;
         int64_t param = 0;
-        if (q + 1 < FIn.size() && FIn[q] == '-' && IsDigit(FIn[q + 1]))
+        if (q + 1 < in_.size() && in_[q] == '-' && IsDigit(in_[q + 1]))
             negative = true, ++q;
-        for (; q < FIn.size() && IsDigit(FIn[q]); ++q) {
+        for (; q < in_.size() && IsDigit(in_[q]); ++q) {
             hasParam = true;
             if (param < kParamLimit)
-                param = param * 10 + (FIn[q] - '0');
+                param = param * 10 + (in_[q] - '0');
         }
-        if (q < FIn.size() && FIn[q] == ' ')
+        if (q < in_.size() && in_[q] == ' ')
             ++q;
-        FPos = q;
+        pos_ = q;
         Word(name, hasParam, negative ? -param : param);
     }
 
     void Word(std::string_view name, bool hasParam, int64_t param)
     {
-        const bool ignorable = FIgnorable;
-        FIgnorable = false;
+        const bool ignorable = ignorable_;
+        ignorable_ = false;
         const ControlWord* word = FindWord(name);
         if (word && word->action == Action::Binary) {
             // The data is never text, whatever the group; it counts as one fallback character.
-            FPos += size_t(std::clamp<int64_t>(param, 0, int64_t(FIn.size() - FPos)));
-            if (!Skipping() && FFallback > 0)
-                --FFallback;
+            pos_ += size_t(std::clamp<int64_t>(param, 0, int64_t(in_.size() - pos_)));
+            if (!Skipping() && fallback_ > 0)
+                --fallback_;
             return;
         }
         if (Skipping()) {
-            if (word && word->action == Action::Result && FOverflow == 0 && FState.skip == Skip::UntilResult)
-                FState.skip = Skip::None;
+            if (word && word->action == Action::Result && overflow_ == 0 && state_.skip == Skip::UntilResult)
+                state_.skip = Skip::None;
             return;
         }
-        if (FFallback > 0) {
-            --FFallback;
+        if (fallback_ > 0) {
+            --fallback_;
             return;
         }
         if (ignorable && !(word && (word->action == Action::Result || word->action == Action::UntilResult))) {
-            FState.skip = Skip::All; // a destination this reader does not know
+            state_.skip = Skip::All; // a destination this reader does not know
             return;
         }
         if (!word)
             return;
         switch (word->action) {
-        case Action::Destination: FState.skip = Skip::All; break;
-        case Action::UntilResult: FState.skip = Skip::UntilResult; break;
+        case Action::Destination: state_.skip = Skip::All; break;
+        case Action::UntilResult: state_.skip = Skip::UntilResult; break;
         case Action::Char: Char(word->ch); break;
         case Action::LineEnd: LineEnd(); break;
         case Action::Cell:
             Flush();
-            FOut.push_back('\t');
-            FCellEnd = FOut.size();
+            out_.push_back('\t');
+            cellEnd_ = out_.size();
             break;
         case Action::Row:
             Flush();
-            if (FCellEnd == FOut.size() && !FOut.empty() && FOut.back() == '\t')
-                FOut.pop_back();
+            if (cellEnd_ == out_.size() && !out_.empty() && out_.back() == '\t')
+                out_.pop_back();
             LineEnd();
             break;
         case Action::Unicode:
             if (hasParam)
                 Unicode(param);
             break;
-        case Action::Fallback: FState.uc = hasParam ? int(std::clamp<int64_t>(param, 0, 0xFFFF)) : 1; break;
+        case Action::Fallback: state_.uc = hasParam ? int(std::clamp<int64_t>(param, 0, 0xFFFF)) : 1; break;
         case Action::CodePage:
             if (hasParam)
                 SetCodePage(int(std::clamp<int64_t>(param, 0, 0xFFFF)));
@@ -367,19 +367,19 @@ private:
     void Symbol(char c)
     {
         int hex = -1;
-        if (c == '\'' && FPos + 1 < FIn.size()) {
-            const int high = HexDigit(FIn[FPos]), low = HexDigit(FIn[FPos + 1]);
+        if (c == '\'' && pos_ + 1 < in_.size()) {
+            const int high = HexDigit(in_[pos_]), low = HexDigit(in_[pos_ + 1]);
             if (high >= 0 && low >= 0) {
                 hex = high * 16 + low;
-                FPos += 2;
+                pos_ += 2;
             }
         }
-        FIgnorable = c == '*';
+        ignorable_ = c == '*';
         if (Skipping())
             return;
-        if (FFallback > 0) {
-            --FFallback;
-            FIgnorable = false;
+        if (fallback_ > 0) {
+            --fallback_;
+            ignorable_ = false;
             return;
         }
         switch (c) {
@@ -405,31 +405,31 @@ private:
         if (value >= -32768 && value <= 0xFFFF) {
             const auto unit = static_cast<char16_t>(value < 0 ? value + 0x10000 : value);
             if (unit >= 0x20 || unit == '\t') {
-                if (!FPendingBytes.empty())
+                if (!pendingBytes_.empty())
                     Flush();
-                FPendingWide.push_back(unit);
+                pendingWide_.push_back(unit);
             }
         }
-        FFallback = FState.uc;
+        fallback_ = state_.uc;
     }
 
     void SetCodePage(int codePage)
     {
         Flush();
-        FUtf8 = codePage == 65001;
-        FHigh = CodePageHighHalf(codePage);
+        utf8_ = codePage == 65001;
+        high_ = CodePageHighHalf(codePage);
     }
 
     // An 8-bit character in the document's code page.
     void Byte(unsigned char b)
     {
-        if (FUtf8) {
-            if (!FPendingWide.empty())
+        if (utf8_) {
+            if (!pendingWide_.empty())
                 Flush();
             if (b >= 0x20 || b == '\t')
-                FPendingBytes.push_back(char(b));
+                pendingBytes_.push_back(char(b));
         } else if (b >= 0x80) {
-            Char(FHigh[b - 0x80]);
+            Char(high_[b - 0x80]);
         } else if (b >= 0x20 || b == '\t') {
             Char(b);
         }
@@ -438,42 +438,42 @@ private:
     void Char(char32_t c)
     {
         Flush();
-        AppendUtf8(FOut, c);
+        AppendUtf8(out_, c);
     }
 
     void LineEnd()
     {
         Flush();
-        FOut += "\r\n";
+        out_ += "\r\n";
     }
 
     // UTF-8 bytes from \'hh and UTF-16 units from \uN wait here until their sequence is complete.
     void Flush()
     {
-        if (!FPendingBytes.empty()) {
-            FOut += WideToAnsi(AnsiToWide(FPendingBytes));
-            FPendingBytes.clear();
+        if (!pendingBytes_.empty()) {
+            out_ += WideToAnsi(AnsiToWide(pendingBytes_));
+            pendingBytes_.clear();
         }
-        if (!FPendingWide.empty()) {
-            FOut += WideToAnsi(FPendingWide);
-            FPendingWide.clear();
+        if (!pendingWide_.empty()) {
+            out_ += WideToAnsi(pendingWide_);
+            pendingWide_.clear();
         }
     }
 
-    std::string_view FIn;
-    size_t FPos = 0;
-    bool FDone = false;
-    AnsiString FOut;
-    GroupState FState;
-    std::vector<GroupState> FStack;
-    size_t FOverflow = 0;
-    int FFallback = 0;
-    bool FIgnorable = false;
-    size_t FCellEnd = size_t(-1);
-    bool FUtf8 = false;
-    const char16_t* FHigh = nullptr;
-    std::string FPendingBytes;
-    std::u16string FPendingWide;
+    std::string_view in_;
+    size_t pos_ = 0;
+    bool done_ = false;
+    AnsiString out_;
+    GroupState state_;
+    std::vector<GroupState> stack_;
+    size_t overflow_ = 0;
+    int fallback_ = 0;
+    bool ignorable_ = false;
+    size_t cellEnd_ = size_t(-1);
+    bool utf8_ = false;
+    const char16_t* high_ = nullptr;
+    std::string pendingBytes_;
+    std::u16string pendingWide_;
 };
 
 } // namespace

@@ -27,7 +27,7 @@ void TSpeedButton::SetGlyph(const QString& name)
         if (pm.isNull())
             throw Exception("Ressource " + name.toStdString() + " wurde nicht gefunden");
     }
-    FGlyph = name;
+    glyph_ = name;
     setIcon(pm.isNull() ? QIcon() : QIcon(pm));
     if (!pm.isNull())
         setIconSize(pm.size());
@@ -38,7 +38,7 @@ void TSpeedButton::SetLayout(const QString& layout)
 {
     if (layout != "blGlyphLeft" && layout != "blGlyphTop")
         throw Exception("Ungültiger Wert für Layout: " + layout.toStdString());
-    FLayout = layout;
+    layout_ = layout;
     Arrange();
 }
 
@@ -48,7 +48,7 @@ void TSpeedButton::Arrange()
         setToolButtonStyle(Qt::ToolButtonTextOnly);
     else if (text().isEmpty())
         setToolButtonStyle(Qt::ToolButtonIconOnly);
-    else if (FLayout == "blGlyphTop")
+    else if (layout_ == "blGlyphTop")
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     else
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -62,10 +62,10 @@ void TSpeedButton::Click()
 
 void TSpeedButton::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (FPopupMenu.isEmpty()) {
+    if (popupMenu_.isEmpty()) {
         QToolButton::contextMenuEvent(event);
         return;
     }
     event->accept();
-    PopupControlMenu(this, FPopupMenu, event->globalPos());
+    PopupControlMenu(this, popupMenu_, event->globalPos());
 }

@@ -23,15 +23,15 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
-    QString Glyph() const { return FGlyph; }
+    QString Glyph() const { return glyph_; }
     // Raises an Exception naming the resource when there is no picture of that name.
     void SetGlyph(const QString& name);
-    QString Layout() const { return FLayout; }
+    QString Layout() const { return layout_; }
     void SetLayout(const QString& layout);
     bool Flat() const { return autoRaise(); }
     void SetFlat(bool on) { setAutoRaise(on); }
-    QString PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(const QString& name) { FPopupMenu = name; }
+    QString PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(const QString& name) { popupMenu_ = name; }
     QString Hint() const { return toolTip(); }
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
@@ -50,7 +50,7 @@ protected:
 private:
     void Arrange();
 
-    QString FGlyph;
-    QString FLayout = "blGlyphLeft";
-    QString FPopupMenu;
+    QString glyph_;
+    QString layout_ = "blGlyphLeft";
+    QString popupMenu_;
 };

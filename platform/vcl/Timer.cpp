@@ -2,28 +2,28 @@
 
 #include <QTimer>
 
-TTimer::TTimer(QWidget* parent) : TNonVisualComponent(parent), FTimer(new QTimer(this))
+TTimer::TTimer(QWidget* parent) : TNonVisualComponent(parent), timer_(new QTimer(this))
 {
-    FTimer->setTimerType(Qt::PreciseTimer);
-    connect(FTimer, &QTimer::timeout, this, [this] { emit OnTimer(this); });
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] { emit OnTimer(this); });
     Restart();
 }
 
 void TTimer::SetInterval(int milliseconds)
 {
-    FInterval = milliseconds;
+    interval_ = milliseconds;
     Restart();
 }
 
 void TTimer::SetEnabled(bool enabled)
 {
-    FEnabled = enabled;
+    enabled_ = enabled;
     Restart();
 }
 
 void TTimer::Restart()
 {
-    FTimer->stop();
-    if (FEnabled && FInterval > 0)
-        FTimer->start(FInterval);
+    timer_->stop();
+    if (enabled_ && interval_ > 0)
+        timer_->start(interval_);
 }

@@ -31,30 +31,30 @@ protected:
         } else {
             EnterEmpty();
         }
-        Window = new TForm(nullptr);
-        Events = new TApplicationEvents;
-        QObject::connect(Events, &TApplicationEvents::OnMessage, [this](MSG& msg, bool& handled) {
-            if (msg.hwnd == Window->Handle() && msg.message >= WM_READER_STOP &&
+        window_ = new TForm(nullptr);
+        events_ = new TApplicationEvents;
+        QObject::connect(events_, &TApplicationEvents::OnMessage, [this](MSG& msg, bool& handled) {
+            if (msg.hwnd == window_->Handle() && msg.message >= WM_READER_STOP &&
                 msg.message <= WM_READER_SETTINGS) {
-                Posted.push_back(msg.message);
+                posted_.push_back(msg.message);
                 EXPECT_EQ(msg.wParam, 0u);
                 EXPECT_EQ(msg.lParam, 0);
                 handled = true;
             }
         });
-        Sink = new AgentNotifySink;
-        Sink->AddRef();
-        Sink->InfoCommandID = InfoId;
-        Sink->StopCommandID = StopId;
-        Sink->SettingsCommandID = SettingsId;
-        Sink->NotifyWindow = Window->Handle();
+        sink_ = new AgentNotifySink;
+        sink_->AddRef();
+        sink_->InfoCommandID = InfoId;
+        sink_->StopCommandID = StopId;
+        sink_->SettingsCommandID = SettingsId;
+        sink_->NotifyWindow = window_->Handle();
     }
     void TearDown() override
     {
-        if (Sink)
-            Sink->Release();
-        delete Events;
-        delete Window;
+        if (sink_)
+            sink_->Release();
+        delete events_;
+        delete window_;
         ReaderMachineTest::TearDown();
     }
 
@@ -64,13 +64,13 @@ protected:
         Watchdog dog;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        return std::exchange(Posted, {});
+        return std::exchange(posted_, {});
     }
 
-    TForm* Window = nullptr;
-    TApplicationEvents* Events = nullptr;
-    AgentNotifySink* Sink = nullptr;
-    std::vector<UINT> Posted;
+    TForm* window_ = nullptr;
+    TApplicationEvents* events_ = nullptr;
+    AgentNotifySink* sink_ = nullptr;
+    std::vector<UINT> posted_;
 };
 
 TEST_F(AgentNotifySinkTest, CommandsAndIdlePostTheirMessages)
@@ -93,10 +93,10 @@ TEST_F(AgentNotifySinkTest, CommandsAndIdlePostTheirMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HRESULT result = c.kind == Case::Command ? Sink->Command(c.value, nullptr) : Sink->Idle(5, c.value);
+        HRESULT result = c.kind == Case::Command ? sink_->Command(c.value, nullptr) : sink_->Idle(5, c.value);
         EXPECT_EQ(result, S_OK);
         // Posted, not sent: nothing arrives inside the call.
-        EXPECT_TRUE(Posted.empty());
+        EXPECT_TRUE(posted_.empty());
         EXPECT_EQ(TakePosted(), c.posted);
     }
 }
@@ -106,7 +106,7 @@ TEST_F(AgentNotifySinkTest, FreshSinkMatchesNoServerCommand)
 {
     AgentNotifySink* fresh = new AgentNotifySink;
     EXPECT_EQ(fresh->AddRef(), 1u);
-    fresh->NotifyWindow = Window->Handle();
+    fresh->NotifyWindow = window_->Handle();
     for (LONG id : {1, 2, 3, 100})
         EXPECT_EQ(fresh->Command(id, nullptr), S_OK);
     EXPECT_EQ(TakePosted(), std::vector<UINT>{});
@@ -117,30 +117,30 @@ TEST_F(AgentNotifySinkTest, OtherNotificationsAreAnsweredAndIgnored)
 {
     BSTR none = nullptr;
     const HRESULT results[] = {
-        Sink->ActivateInputState(1, 1),
-        Sink->Restart(),
-        Sink->Shutdown(),
-        Sink->VisibleState(1, 0, 2),
-        Sink->Click(1, 1, 10, 10),
-        Sink->DblClick(1, 1, 10, 10),
-        Sink->DragStart(1, 1, 10, 10),
-        Sink->DragComplete(1, 1, 10, 10),
-        Sink->RequestStart(4),
-        Sink->RequestComplete(4, 0),
-        Sink->BookMark(3),
-        Sink->Move(1, 5, 5, 1),
-        Sink->Size(1, 128, 128),
-        Sink->BalloonVisibleState(1, 1),
-        Sink->HelpComplete(1, StopId, 1),
-        Sink->ListeningState(1, 1, 0),
-        Sink->DefaultCharacterChange(none),
-        Sink->AgentPropertyChange(),
-        Sink->ActiveClientChange(1, 0),
+        sink_->ActivateInputState(1, 1),
+        sink_->Restart(),
+        sink_->Shutdown(),
+        sink_->VisibleState(1, 0, 2),
+        sink_->Click(1, 1, 10, 10),
+        sink_->DblClick(1, 1, 10, 10),
+        sink_->DragStart(1, 1, 10, 10),
+        sink_->DragComplete(1, 1, 10, 10),
+        sink_->RequestStart(4),
+        sink_->RequestComplete(4, 0),
+        sink_->BookMark(3),
+        sink_->Move(1, 5, 5, 1),
+        sink_->Size(1, 128, 128),
+        sink_->BalloonVisibleState(1, 1),
+        sink_->HelpComplete(1, StopId, 1),
+        sink_->ListeningState(1, 1, 0),
+        sink_->DefaultCharacterChange(none),
+        sink_->AgentPropertyChange(),
+        sink_->ActiveClientChange(1, 0),
     };
     for (HRESULT r : results)
         EXPECT_EQ(r, S_OK);
     EXPECT_EQ(TakePosted(), std::vector<UINT>{});
-    EXPECT_EQ(Sink->RefCount, 1);
+    EXPECT_EQ(sink_->RefCount, 1);
 }
 
 TEST_F(AgentNotifySinkTest, AnswersOnlyItsOwnTwoInterfaces)
@@ -161,15 +161,15 @@ TEST_F(AgentNotifySinkTest, AnswersOnlyItsOwnTwoInterfaces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         void* object = reinterpret_cast<void*>(0x1);
-        const LONG before = Sink->RefCount;
-        EXPECT_EQ(Sink->QueryInterface(c.iid, &object), c.result);
+        const LONG before = sink_->RefCount;
+        EXPECT_EQ(sink_->QueryInterface(c.iid, &object), c.result);
         if (c.result == S_OK) {
-            EXPECT_EQ(object, static_cast<IAgentNotifySink*>(Sink));
-            EXPECT_EQ(Sink->RefCount, before + 1);
+            EXPECT_EQ(object, static_cast<IAgentNotifySink*>(sink_));
+            EXPECT_EQ(sink_->RefCount, before + 1);
             EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), static_cast<ULONG>(before));
         } else {
             EXPECT_EQ(object, nullptr);
-            EXPECT_EQ(Sink->RefCount, before);
+            EXPECT_EQ(sink_->RefCount, before);
         }
     }
 }
@@ -188,7 +188,7 @@ TEST_F(AgentNotifySinkTest, CountsItsReferences)
 TEST_F(AgentNotifySinkTest, TypeInformationRefusals)
 {
     UINT count = 0;
-    EXPECT_EQ(Sink->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(sink_->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
 
     struct Case {
@@ -206,20 +206,20 @@ TEST_F(AgentNotifySinkTest, TypeInformationRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
-        EXPECT_EQ(Sink->GetTypeInfo(c.index, c.lcid, &info), c.result);
+        EXPECT_EQ(sink_->GetTypeInfo(c.index, c.lcid, &info), c.result);
         EXPECT_EQ(info, nullptr);
     }
-    EXPECT_EQ(Sink->GetTypeInfo(0, 0x0409, nullptr), E_POINTER);
+    EXPECT_EQ(sink_->GetTypeInfo(0, 0x0409, nullptr), E_POINTER);
 
     LPOLESTR names[] = {const_cast<LPOLESTR>(u"Command")};
     DISPID id = 0;
-    EXPECT_EQ(Sink->GetIDsOfNames(IID_IUnknown, names, 1, 0x0409, &id), DISP_E_UNKNOWNINTERFACE);
+    EXPECT_EQ(sink_->GetIDsOfNames(IID_IUnknown, names, 1, 0x0409, &id), DISP_E_UNKNOWNINTERFACE);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(
-        Sink->Invoke(1, IID_IAgentNotifySink, 0x0409, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+        sink_->Invoke(1, IID_IAgentNotifySink, 0x0409, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
         DISP_E_UNKNOWNINTERFACE);
     // A locale the sink refuses ends the name lookup before the library.
-    EXPECT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0x0407, &id), DISP_E_UNKNOWNLCID);
+    EXPECT_EQ(sink_->GetIDsOfNames(IID_NULL, names, 1, 0x0407, &id), DISP_E_UNKNOWNLCID);
 }
 
 // Without the server's type library the loader's failure comes back as it is.
@@ -228,12 +228,12 @@ TEST_F(AgentNotifySinkTest, WithoutTheServersLibraryItsFailureIsReturned)
     // Only the primary language counts: the system default (0x0800) is neutral.
     for (LCID lcid : {LCID{0}, LCID{0x0409}, LCID{0x0809}, LOCALE_SYSTEM_DEFAULT}) {
         ITypeInfo* info = nullptr;
-        EXPECT_EQ(Sink->GetTypeInfo(0, lcid, &info), TYPE_E_LIBNOTREGISTERED);
+        EXPECT_EQ(sink_->GetTypeInfo(0, lcid, &info), TYPE_E_LIBNOTREGISTERED);
         EXPECT_EQ(info, nullptr);
     }
     LPOLESTR names[] = {const_cast<LPOLESTR>(u"Idle")};
     DISPID id = 0;
-    EXPECT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0, &id), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_EQ(sink_->GetIDsOfNames(IID_NULL, names, 1, 0, &id), TYPE_E_LIBNOTREGISTERED);
 }
 
 class AgentNotifySinkWithServerTest : public AgentNotifySinkTest {
@@ -246,7 +246,7 @@ TEST_F(AgentNotifySinkWithServerTest, TypeInformationForNeutralAndEnglishLocales
     for (LCID lcid : {LCID{0}, LCID{0x0409}, LCID{0x0809}, LOCALE_SYSTEM_DEFAULT}) {
         SCOPED_TRACE(lcid);
         ComPtr<ITypeInfo> info;
-        ASSERT_EQ(Sink->GetTypeInfo(0, lcid, &info), S_OK);
+        ASSERT_EQ(sink_->GetTypeInfo(0, lcid, &info), S_OK);
         ASSERT_NE(info.Get(), nullptr);
         TYPEATTR* attr = nullptr;
         ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
@@ -254,7 +254,7 @@ TEST_F(AgentNotifySinkWithServerTest, TypeInformationForNeutralAndEnglishLocales
         info->ReleaseTypeAttr(attr);
     }
     ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
-    EXPECT_EQ(Sink->GetTypeInfo(0, 0x0407, &info), DISP_E_UNKNOWNLCID);
+    EXPECT_EQ(sink_->GetTypeInfo(0, 0x0407, &info), DISP_E_UNKNOWNLCID);
     EXPECT_EQ(info, nullptr);
 }
 
@@ -279,7 +279,7 @@ TEST_F(AgentNotifySinkWithServerTest, InvokeReachesTheNotifications)
         SCOPED_TRACE(std::string(c.member, c.member + std::char_traits<char16_t>::length(c.member)));
         LPOLESTR names[] = {const_cast<LPOLESTR>(c.member)};
         DISPID id = DISPID_UNKNOWN;
-        ASSERT_EQ(Sink->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &id), S_OK);
+        ASSERT_EQ(sink_->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &id), S_OK);
         // Arguments travel last first.
         std::vector<VARIANTARG> args;
         if (c.userInput) {
@@ -297,7 +297,7 @@ TEST_F(AgentNotifySinkWithServerTest, InvokeReachesTheNotifications)
             args.push_back(number);
         }
         DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-        EXPECT_EQ(Sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(sink_->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
         EXPECT_EQ(TakePosted(), c.posted);
     }
 }

@@ -29,11 +29,11 @@ public:
     WaitWindowWatch()
     {
         qApp->installEventFilter(this);
-        connect(&FPoll, &QTimer::timeout, this, [this] {
+        connect(&poll_, &QTimer::timeout, this, [this] {
             if (frmWarten && frmWarten->isVisible())
                 Labels.push_back(frmWarten->HTMLabel1->HTMLText->Text());
         });
-        FPoll.start(20);
+        poll_.start(20);
     }
 
     std::string CaptionAtShow, LabelAtShow;
@@ -52,7 +52,7 @@ protected:
     }
 
 private:
-    QTimer FPoll;
+    QTimer poll_;
 };
 
 // The debug log without the idle lines that every pass of the message loop adds.
@@ -110,27 +110,28 @@ protected:
     void SetUp() override
     {
         ReaderMachineTest::SetUp();
-        Pages = std::make_unique<PageServer>();
-        Foreign = std::make_unique<PageServer>();
-        const std::string foreign = Foreign->Url("/other.html");
-        Foreign->Serve("/other.html", {"<html><body>Fremd</body></html>"});
-        Pages->Serve("/plain.html", {"<html><body>Hallo Welt</body></html>"});
-        Pages->Serve("/empty.html", {"<html><body></body></html>"});
-        Pages->Serve("/a.html", {"<html><body>A</body></html>"});
-        Pages->Serve("/b.html", {"<html><body>B</body></html>"});
-        Pages->Serve("/inner.html", {"<html><body>Innen</body></html>"});
-        Pages->Serve("/frameset.html", {"<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" name=\"A\">"
-                                        "<frame src=\"b.html\" name=\"B\"></frameset></html>"});
-        Pages->Serve("/inline.html", {"<html><body>Seite<iframe src=\"inner.html\"></iframe></body></html>"});
-        Pages->Serve("/mixed.html", {"<html><frameset rows=\"*,*,*\"><frame src=\"a.html\"><frame src=\"" +
-                                     foreign + "\"><frame src=\"b.html\"></frameset></html>"});
-        Pages->Serve("/data.xml", {"<?xml version=\"1.0\"?><daten>Text</daten>", "application/xml"});
-        Pages->Serve("/endless.html", {"<html><body><p>Anfang</p>", "text/html; charset=utf-8", true});
+        pages_ = std::make_unique<PageServer>();
+        foreign_ = std::make_unique<PageServer>();
+        const std::string foreign = foreign_->Url("/other.html");
+        foreign_->Serve("/other.html", {"<html><body>Fremd</body></html>"});
+        pages_->Serve("/plain.html", {"<html><body>Hallo Welt</body></html>"});
+        pages_->Serve("/empty.html", {"<html><body></body></html>"});
+        pages_->Serve("/a.html", {"<html><body>A</body></html>"});
+        pages_->Serve("/b.html", {"<html><body>B</body></html>"});
+        pages_->Serve("/inner.html", {"<html><body>Innen</body></html>"});
+        pages_->Serve("/frameset.html", {"<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" name=\"A\">"
+                                         "<frame src=\"b.html\" name=\"B\"></frameset></html>"});
+        pages_->Serve("/inline.html",
+                      {"<html><body>Seite<iframe src=\"inner.html\"></iframe></body></html>"});
+        pages_->Serve("/mixed.html", {"<html><frameset rows=\"*,*,*\"><frame src=\"a.html\"><frame src=\"" +
+                                      foreign + "\"><frame src=\"b.html\"></frameset></html>"});
+        pages_->Serve("/data.xml", {"<?xml version=\"1.0\"?><daten>Text</daten>", "application/xml"});
+        pages_->Serve("/endless.html", {"<html><body><p>Anfang</p>", "text/html; charset=utf-8", true});
     }
     void TearDown() override
     {
-        Pages.reset();
-        Foreign.reset();
+        pages_.reset();
+        foreign_.reset();
         ReaderMachineTest::TearDown();
     }
 
@@ -145,7 +146,7 @@ protected:
         EXPECT_EQ(frmWarten, nullptr);
     }
 
-    std::unique_ptr<PageServer> Pages, Foreign;
+    std::unique_ptr<PageServer> pages_, foreign_;
 };
 
 TEST_P(BrowserSourceTest, ReadsWhatThePageGives)
@@ -156,7 +157,7 @@ TEST_P(BrowserSourceTest, ReadsWhatThePageGives)
     ReaderWatchdog dog;
     WaitWindowWatch watch;
     form.Buffer = "vorher";
-    RunRoad(form, c.address(*Pages));
+    RunRoad(form, c.address(*pages_));
     if (c.bufferUnread) {
         EXPECT_EQ(form.Buffer, c.bufferUnread);
     }
@@ -183,7 +184,7 @@ TEST_F(WebPageRoadTest, PageThatNeverFinishesIsReadAsFarAsItCame)
     TReaderForm& form = CreateMainForm();
     ReaderWatchdog dog(90000);
     WaitWindowWatch watch;
-    RunRoad(form, Pages->Url("/endless.html"));
+    RunRoad(form, pages_->Url("/endless.html"));
     EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Anfang"});
     ASSERT_FALSE(watch.Labels.empty());
     for (std::string label : watch.Labels) {
@@ -204,7 +205,7 @@ TEST_F(WebPageRoadTest, WithoutBrowserNothingIsShownNorLogged)
     TReaderForm& form = CreateMainForm();
     WaitWindowWatch watch;
     form.Buffer = "vorher";
-    RunRoad(form, Pages->Url("/plain.html"));
+    RunRoad(form, pages_->Url("/plain.html"));
     EXPECT_EQ(watch.Shown, 0);
     EXPECT_EQ(form.Buffer, "vorher");
     EXPECT_TRUE(TakeSpoken().empty());

@@ -30,16 +30,16 @@ class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteFile(Log(), "voriger Lauf\r\n"); }
 
-    std::string Log() const { return dir + "/readerdebug.log"; }
+    std::string Log() const { return dir_ + "/readerdebug.log"; }
     std::string Content() const { return ReadFile(Log()); }
 
-    ScratchFolder scratch;
-    const std::string dir = scratch.Path();
+    ScratchFolder scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 TEST_F(DebugLogTest, FirstWriteTruncatesLaterOnesAppend)
 {
-    setenv("TEMP", dir.c_str(), 1);
+    setenv("TEMP", dir_.c_str(), 1);
     WriteDebugLog("eins");
     WriteDebugLog("");
     WriteDebugLog("zwei");
@@ -61,10 +61,10 @@ class LinkAtLogTest : public DebugLogTest, public ::testing::WithParamInterface<
 TEST_P(LinkAtLogTest, LinkIsNotFollowed)
 {
     const LinkAtLog& c = GetParam();
-    setenv("TEMP", dir.c_str(), 1);
+    setenv("TEMP", dir_.c_str(), 1);
     if (c.earlierWrite)
         WriteDebugLog("eins");
-    const std::string victim = dir + "/Brief.txt";
+    const std::string victim = dir_ + "/Brief.txt";
     if (c.targetExists)
         WriteFile(victim, "Lieber Hans");
     std::filesystem::remove(Log());
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkAtLogTest, ::testing::ValuesIn(LinksAtLog), 
 // write is skipped and the FIFO stays.
 TEST_F(DebugLogTest, FifoAtTheLogsPlaceIsNotWaitedOn)
 {
-    setenv("TEMP", dir.c_str(), 1);
+    setenv("TEMP", dir_.c_str(), 1);
     std::filesystem::remove(Log());
     ASSERT_EQ(mkfifo(Log().c_str(), 0600), 0);
     auto done = std::make_shared<std::promise<void>>();
@@ -124,7 +124,7 @@ TEST_F(DebugLogTest, FifoAtTheLogsPlaceIsNotWaitedOn)
 TEST_F(DebugLogTest, NewLogIsTheUsersOnly)
 {
     std::filesystem::remove(Log());
-    setenv("TEMP", dir.c_str(), 1);
+    setenv("TEMP", dir_.c_str(), 1);
     const mode_t before = umask(0);
     WriteDebugLog("eins");
     umask(before);
@@ -150,12 +150,12 @@ TEST_P(UnusableTempTest, WriteIsSkippedAndLaterWritesAppend)
     if (!c.set)
         unsetenv("TEMP");
     else if (c.length == 0)
-        setenv("TEMP", (dir + "/fehlt").c_str(), 1);
+        setenv("TEMP", (dir_ + "/fehlt").c_str(), 1);
     else
-        setenv("TEMP", (dir + "/" + std::string(c.length - dir.size() - 1, 'x')).c_str(), 1);
+        setenv("TEMP", (dir_ + "/" + std::string(c.length - dir_.size() - 1, 'x')).c_str(), 1);
     WriteDebugLog("verloren");
 
-    setenv("TEMP", dir.c_str(), 1);
+    setenv("TEMP", dir_.c_str(), 1);
     WriteDebugLog("danach");
     EXPECT_EQ(Content(), "voriger Lauf\r\ndanach\r\n");
 }
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusableTempTest, ::testing::ValuesIn(UnusableTe
 
 TEST_F(DebugLogTest, LongestUsableTempFolder)
 {
-    const std::string folder = dir + "/" + std::string(258 - dir.size() - 1, 'y');
+    const std::string folder = dir_ + "/" + std::string(258 - dir_.size() - 1, 'y');
     ASSERT_EQ(folder.size(), 258u);
     std::filesystem::create_directory(folder);
     setenv("TEMP", folder.c_str(), 1);

@@ -47,8 +47,8 @@ protected:
             fs::create_directories(system);
             fs::copy_file(standIn, system / "P2TDLL.dll");
         }
-        Calls = Dir + "/calls.txt";
-        setenv("TW_PDF_STANDIN_CALLS", Calls.c_str(), 1);
+        calls_ = Dir + "/calls.txt";
+        setenv("TW_PDF_STANDIN_CALLS", calls_.c_str(), 1);
     }
 
     // The main form with the wait window shown, as the start-up makes them for "-pdf".
@@ -73,7 +73,7 @@ protected:
         EXPECT_EQ(frmWarten, nullptr);
     }
 
-    std::string Calls;
+    std::string calls_;
 };
 
 TEST_F(PdfSourceTest, ResultsOfTheConversion)
@@ -105,7 +105,7 @@ TEST_F(PdfSourceTest, ResultsOfTheConversion)
         bool waitWindowShown = false; // the wait window was on screen while the box was
         boxes.BeforeAnswer = [&](QWidget*) { waitWindowShown = frmWarten && frmWarten->isVisible(); };
         fs::remove(textFile);
-        fs::remove(Calls);
+        fs::remove(calls_);
         setenv("TW_PDF_STANDIN_RESULT", std::to_string(c.result).c_str(), 1);
         if (c.text)
             setenv("TW_PDF_STANDIN_TEXT", c.text, 1);
@@ -115,7 +115,7 @@ TEST_F(PdfSourceTest, ResultsOfTheConversion)
         ShowWaitWindow();
         form.ReadPdfDocument();
 
-        EXPECT_EQ(ReadAll(Calls), pdf + "|" + textFile + "\n");
+        EXPECT_EQ(ReadAll(calls_), pdf + "|" + textFile + "\n");
         if (c.message.empty()) {
             EXPECT_TRUE(boxes.Shown.empty());
         } else {
@@ -141,7 +141,7 @@ TEST_F(PdfSourceTest, EmptyFileNameIsPassedAsEmptyText)
     ModalAnswerer boxes;
     TReaderForm& form = CreateForPdf("");
     form.ReadPdfDocument();
-    EXPECT_EQ(ReadAll(Calls), "|" + ProgramFolder() + "temp.txt\n");
+    EXPECT_EQ(ReadAll(calls_), "|" + ProgramFolder() + "temp.txt\n");
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].text, "Die Datei wurde nicht gefunden!");
     ExpectRoadEnded(form);
@@ -176,7 +176,7 @@ TEST_F(PdfSourceTest, MissingLibraryEndsTheRoadSilently)
     form.ReadPdfDocument();
     EXPECT_TRUE(boxes.Shown.empty());
     EXPECT_TRUE(TakeSpoken().empty());
-    EXPECT_FALSE(fs::exists(Calls));
+    EXPECT_FALSE(fs::exists(calls_));
     EXPECT_TRUE(window.isNull()) << "the wait window was not freed";
     ExpectRoadEnded(form);
 }

@@ -25,13 +25,13 @@ protected:
         ReaderMachineTest::SetUp();
         ASSERT_TRUE(Install({"agent"}));
         CoInitialize(nullptr);
-        ASSERT_EQ(ReadSomeTextClassFactory()->CreateInstance(nullptr, IID_IReadSomeText,
-                                                             reinterpret_cast<void**>(Object.GetAddressOf())),
+        ASSERT_EQ(ReadSomeTextClassFactory()->CreateInstance(
+                      nullptr, IID_IReadSomeText, reinterpret_cast<void**>(object_.GetAddressOf())),
                   S_OK);
     }
     void TearDown() override
     {
-        Object.Reset();
+        object_.Reset();
         ReaderMachineTest::TearDown();
     }
 
@@ -43,7 +43,7 @@ protected:
         return form;
     }
 
-    ComPtr<IReadSomeText> Object;
+    ComPtr<IReadSomeText> object_;
 };
 
 TEST_F(ReadSomeTextTest, TextIsReadAfterTheCallReturns)
@@ -51,7 +51,7 @@ TEST_F(ReadSomeTextTest, TextIsReadAfterTheCallReturns)
     TReaderForm& form = Form();
     ReaderWatchdog dog;
     BstrHolder text{std::u16string_view(u"Hallo aus dem Client")};
-    ASSERT_EQ(Object->put_Text(text.Get()), S_OK);
+    ASSERT_EQ(object_->put_Text(text.Get()), S_OK);
     EXPECT_TRUE(Spoken().empty()) << "read inside the call";
     EXPECT_TRUE(form.CheckForFullBufferToRead->Enabled());
     ASSERT_TRUE(PumpUntil([&] { return !Spoken().empty() && form.Buffer.empty(); }));
@@ -59,10 +59,10 @@ TEST_F(ReadSomeTextTest, TextIsReadAfterTheCallReturns)
     EXPECT_EQ(DebugLog().substr(0, 7), "Text1\r\n");
 
     BSTR got = reinterpret_cast<BSTR>(1);
-    EXPECT_EQ(Object->get_Text(&got), S_OK);
+    EXPECT_EQ(object_->get_Text(&got), S_OK);
     EXPECT_EQ(got, nullptr);
     got = reinterpret_cast<BSTR>(1);
-    EXPECT_EQ(Object->get_Text2(&got), S_OK);
+    EXPECT_EQ(object_->get_Text2(&got), S_OK);
     EXPECT_EQ(got, nullptr);
 }
 
@@ -84,7 +84,7 @@ TEST_F(ReadSomeTextTest, Text2IsReadInsideTheCall)
         SCOPED_TRACE(c.name);
         ReaderWatchdog dog;
         BstrHolder text{std::u16string_view(c.text)};
-        ASSERT_EQ(Object->put_Text2(text.Get()), S_OK);
+        ASSERT_EQ(object_->put_Text2(text.Get()), S_OK);
         EXPECT_EQ(TakeSpoken(), c.spoken);
         EXPECT_EQ(form.Buffer, "");
     }
@@ -100,7 +100,7 @@ TEST_F(ReadSomeTextTest, FullBufferIsWaitedForThenReplaced)
     ReaderWatchdog dog;
     form.Buffer = "Alter Text";
     BstrHolder text{std::u16string_view(u"Neuer Text")};
-    ASSERT_EQ(Object->put_Text(text.Get()), S_OK);
+    ASSERT_EQ(object_->put_Text(text.Get()), S_OK);
     EXPECT_EQ(form.Buffer, "Neuer Text");
     EXPECT_TRUE(form.CheckForFullBufferToRead->Enabled());
     form.CheckForFullBufferToRead->SetEnabled(false);
@@ -108,7 +108,7 @@ TEST_F(ReadSomeTextTest, FullBufferIsWaitedForThenReplaced)
     EXPECT_EQ(DebugLog(), "Text1\r\n" + pass + pass + pass);
 
     // An empty text replaces it too, and nothing is read.
-    ASSERT_EQ(Object->put_Text(nullptr), S_OK);
+    ASSERT_EQ(object_->put_Text(nullptr), S_OK);
     EXPECT_EQ(form.Buffer, "");
     EXPECT_FALSE(form.CheckForFullBufferToRead->Enabled());
     PumpEvents();
@@ -120,7 +120,7 @@ TEST_F(ReadSomeTextTest, StopReadingAsksTheEndTimer)
     TReaderForm& form = Form();
     form.Source = rsAutomation;
     form.Buffer = "Noch nicht gelesen";
-    ASSERT_EQ(Object->StopReading(), S_OK);
+    ASSERT_EQ(object_->StopReading(), S_OK);
     EXPECT_EQ(form.Source, rsStopRequested);
     EXPECT_EQ(form.Buffer, "");
     EXPECT_TRUE(form.EndTimer->Enabled());
@@ -134,7 +134,7 @@ TEST_F(ReadSomeTextTest, DispatchThroughTheRegisteredLibrary)
 {
     TReaderForm& form = Form();
     ComPtr<IDispatch> dispatch;
-    ASSERT_EQ(Object.As(dispatch), S_OK);
+    ASSERT_EQ(object_.As(dispatch), S_OK);
     UINT count = 0;
     EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
@@ -190,7 +190,7 @@ TEST_F(ReadSomeTextTest, FailuresLeaveThroughTheErrorObject)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(UpdateServerRegistry(c.registered), S_OK);
         BstrHolder text{std::u16string_view(u"Für den zweiten Reader")};
-        EXPECT_EQ(Object->put_ReadOfficeText(text.Get()), DISP_E_EXCEPTION);
+        EXPECT_EQ(object_->put_ReadOfficeText(text.Get()), DISP_E_EXCEPTION);
         ComPtr<IErrorInfo> error;
         ASSERT_EQ(GetErrorInfo(0, &error), S_OK);
         GUID guid{};
@@ -209,8 +209,8 @@ TEST_F(ReadSomeTextTest, FailuresLeaveThroughTheErrorObject)
     // Without the main form every member but the gets fails the same way.
     delete ReaderForm;
     ReaderForm = nullptr;
-    EXPECT_EQ(Object->put_Text(nullptr), DISP_E_EXCEPTION);
-    EXPECT_EQ(Object->StopReading(), DISP_E_EXCEPTION);
+    EXPECT_EQ(object_->put_Text(nullptr), DISP_E_EXCEPTION);
+    EXPECT_EQ(object_->StopReading(), DISP_E_EXCEPTION);
     ComPtr<IErrorInfo> error;
     EXPECT_EQ(GetErrorInfo(0, &error), S_OK);
 }

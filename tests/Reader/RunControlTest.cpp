@@ -32,16 +32,16 @@ protected:
     void ObserveTimers()
     {
         QObject::connect(ReaderForm->Start, &TTimer::OnTimer, [this](QObject*) {
-            Fired.push_back("Start");
-            RoadEnded = Clock::now();
-            EndTimerIntervalAfterStart =
+            fired_.push_back("Start");
+            roadEnded_ = Clock::now();
+            endTimerIntervalAfterStart_ =
                 ReaderForm->EndTimer->Enabled() ? ReaderForm->EndTimer->Interval() : 0;
         });
         QObject::connect(ReaderForm->EndTimer, &TTimer::OnTimer,
-                         [this](QObject*) { Fired.push_back("EndTimer"); });
+                         [this](QObject*) { fired_.push_back("EndTimer"); });
         QObject::connect(ReaderForm, &TForm::OnClose, [this](QObject*, TCloseAction&) {
-            Fired.push_back("Close");
-            Closed = Clock::now();
+            fired_.push_back("Close");
+            closed_ = Clock::now();
         });
     }
 
@@ -51,9 +51,9 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
     }
 
-    std::vector<std::string> Fired;
-    int EndTimerIntervalAfterStart = -1;
-    Clock::time_point RoadEnded, Closed;
+    std::vector<std::string> fired_;
+    int endTimerIntervalAfterStart_ = -1;
+    Clock::time_point roadEnded_, closed_;
 };
 
 // The end timer's pause before the close blocks the GUI thread for 5 s.
@@ -70,11 +70,11 @@ TEST_F(RunControlTest, RunEndsWithTheEndTimerAfterTheRoad)
     ObserveTimers();
     Application->Run();
 
-    EXPECT_EQ(Fired, (std::vector<std::string>{"Start", "Close", "EndTimer"}));
-    EXPECT_EQ(EndTimerIntervalAfterStart, 2000);
+    EXPECT_EQ(fired_, (std::vector<std::string>{"Start", "Close", "EndTimer"}));
+    EXPECT_EQ(endTimerIntervalAfterStart_, 2000);
     // The end timer's 2 s after the road, then the pause. The end timer starts a moment before
     // the road's end is noted here.
-    const long long ended = Ms(RoadEnded, Closed);
+    const long long ended = Ms(roadEnded_, closed_);
     EXPECT_GE(ended, 2000 + EndPauseMs - 50);
     EXPECT_LT(ended, 2000 + EndPauseMs + LateMs);
     EXPECT_FALSE(ReaderForm->EndTimer->Enabled());
@@ -96,14 +96,14 @@ TEST_F(RunControlTest, StopRequestBeforeStartReadsNothing)
     Application->Run();
 
     // The stop's 100 ms end timer, then the pause.
-    const long long ended = Ms(stopped, Closed);
+    const long long ended = Ms(stopped, closed_);
     EXPECT_GE(ended, 100 + EndPauseMs);
     EXPECT_LT(ended, 100 + EndPauseMs + LateMs);
     EXPECT_EQ(ReaderForm->Source, rsStopRequested);
     EXPECT_EQ(ReaderForm->Buffer, "");
     EXPECT_EQ(ReaderForm->EndTimer->Interval(), 100);
-    ASSERT_FALSE(Fired.empty());
-    EXPECT_NE(Fired.front(), "Start") << "the stop request closes the run before Start fires";
+    ASSERT_FALSE(fired_.empty());
+    EXPECT_NE(fired_.front(), "Start") << "the stop request closes the run before Start fires";
     EXPECT_TRUE(answerer.Shown.empty()) << answerer.Shown.front().caption;
 }
 
@@ -114,9 +114,9 @@ TEST_F(RunControlTest, AutomationRunStaysAfterTheEndTimer)
     CreateForms();
     ObserveTimers();
     ReaderForm->EndTimer->SetEnabled(true);
-    ASSERT_TRUE(PumpUntil([this] { return Fired.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([this] { return fired_.size() == 2; }));
     Application->ProcessMessages();
-    EXPECT_EQ(Fired, (std::vector<std::string>{"Start", "EndTimer"}));
+    EXPECT_EQ(fired_, (std::vector<std::string>{"Start", "EndTimer"}));
     EXPECT_FALSE(Application->Terminated());
     EXPECT_FALSE(ReaderForm->Closing);
 }
@@ -208,7 +208,7 @@ TEST_F(RunControlTest, WithoutNotificationAreaTheRunGoesOn)
     ObserveTimers();
     QTimer::singleShot(0, [] { ReaderForm->Beenden->Click(); });
     Application->Run();
-    EXPECT_EQ(Fired, (std::vector<std::string>{"Close", "EndTimer"}));
+    EXPECT_EQ(fired_, (std::vector<std::string>{"Close", "EndTimer"}));
     EXPECT_EQ(ReaderForm->Source, rsStopRequested);
 }
 

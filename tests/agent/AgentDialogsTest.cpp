@@ -57,7 +57,7 @@ TEST_F(AgentMachineTest, TheDefaultCharacterDialogStoresTheChoiceThatLoadWithout
                     list->setCurrentRow(i);
             }
         };
-        EXPECT_EQ(Server->ShowDefaultCharacterProperties(0, 0, TRUE), S_OK);
+        EXPECT_EQ(server_->ShowDefaultCharacterProperties(0, 0, TRUE), S_OK);
         EXPECT_EQ(answerer.AnsweredCaptions(), std::vector<std::string>{"Standard-Figur"});
         EXPECT_EQ(rows, (std::vector<std::string>{"Alma (alma.acs)", "Toby (toby.acs)"}));
         EXPECT_EQ(ServerValue("DefaultCharacter"), c.Stored);
@@ -65,7 +65,7 @@ TEST_F(AgentMachineTest, TheDefaultCharacterDialogStoresTheChoiceThatLoadWithout
         ComPtr<IAgentCharacterEx> character = LoadCharacter("");
         ASSERT_TRUE(character);
         EXPECT_EQ(CharacterWindow()->windowTitle().toStdString(), c.Loaded);
-        Server->Unload(CharacterID);
+        server_->Unload(characterID_);
         character.Reset();
         EXPECT_EQ(CharacterWindow(), nullptr);
     }
@@ -79,7 +79,7 @@ struct OutputCase {
 TEST_F(AgentMachineTest, ThePropertySheetsOutputPageSwitchesTheBalloonAndTheSpeech)
 {
     ComPtr<IAgentPropertySheet> sheet;
-    ASSERT_EQ(Server.As(sheet), S_OK);
+    ASSERT_EQ(server_.As(sheet), S_OK);
     EXPECT_LT(sheet->SetPage(BstrHolder("Nirgends").Get()), 0);
     ComPtr<IAgentCharacterEx> character = LoadCharacter();
     LONG shown = 0;
@@ -109,11 +109,11 @@ TEST_F(AgentMachineTest, ThePropertySheetsOutputPageSwitchesTheBalloonAndTheSpee
         EXPECT_EQ(ServerValue("SpeechOutput"), c.Speech ? "1" : "0");
 
         TakeSpoken();
-        Sink->Events.clear();
+        sink_->Events.clear();
         LONG request = 0;
         ASSERT_EQ(character->Speak(BstrHolder("Kurz.").Get(), nullptr, &request), S_OK);
         ASSERT_TRUE(WaitFor("RequestComplete(" + std::to_string(request) + ",0)"));
-        EXPECT_EQ(Sink->Has("BalloonVisibleState(" + std::to_string(CharacterID) + ",1)"), c.Balloon);
+        EXPECT_EQ(sink_->Has("BalloonVisibleState(" + std::to_string(characterID_) + ",1)"), c.Balloon);
         EXPECT_EQ(Spoken().size(), c.Speech ? 1u : 0u);
     }
 }

@@ -9,16 +9,16 @@ void AgentMachineTest::SetUp()
     ApplicationTest::SetUp();
     ASSERT_TRUE(Install({"word"}));
     CoInitialize(nullptr);
-    ASSERT_EQ(CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx, Server.PutVoid()),
+    ASSERT_EQ(CoCreateInstance(CLSID_AgentServer, nullptr, CLSCTX_SERVER, IID_IAgentEx, server_.PutVoid()),
               S_OK);
-    Sink = ComPtr<RecordingSink>::Attach(new RecordingSink);
-    ASSERT_EQ(Server->Register(static_cast<IAgentNotifySink*>(Sink.Get()), &SinkID), S_OK);
+    sink_ = ComPtr<RecordingSink>::Attach(new RecordingSink);
+    ASSERT_EQ(server_->Register(static_cast<IAgentNotifySink*>(sink_.Get()), &sinkID_), S_OK);
 }
 
 void AgentMachineTest::TearDown()
 {
-    Server.Reset();
-    Sink.Reset();
+    server_.Reset();
+    sink_.Reset();
     ApplicationTest::TearDown();
 }
 
@@ -32,8 +32,8 @@ ComPtr<IAgentCharacterEx> AgentMachineTest::LoadCharacter(const std::string& fil
     }
     LONG request = 0;
     ComPtr<IAgentCharacterEx> character;
-    EXPECT_EQ(Server->Load(key.Get(), &CharacterID, &request), S_OK);
-    EXPECT_EQ(Server->GetCharacterEx(CharacterID, &character), S_OK);
+    EXPECT_EQ(server_->Load(key.Get(), &characterID_, &request), S_OK);
+    EXPECT_EQ(server_->GetCharacterEx(characterID_, &character), S_OK);
     return character;
 }
 
@@ -55,5 +55,5 @@ QWidget* AgentMachineTest::Balloon()
 
 bool AgentMachineTest::WaitFor(const std::string& event)
 {
-    return PumpUntil([&] { return Sink->Has(event); });
+    return PumpUntil([&] { return sink_->Has(event); });
 }

@@ -32,9 +32,9 @@ protected:
     bool WaitFor(const std::string& event);
     std::string CharsFolder() const { return Root + "/windows/msagent/chars/"; }
 
-    Watchdog Dog{120000};
-    ComPtr<IAgentEx> Server;
-    ComPtr<RecordingSink> Sink;
-    LONG SinkID = 0;
-    LONG CharacterID = 0;
+    Watchdog dog_{120000};
+    ComPtr<IAgentEx> server_;
+    ComPtr<RecordingSink> sink_;
+    LONG sinkID_ = 0;
+    LONG characterID_ = 0;
 };

@@ -72,10 +72,10 @@ TEST_F(AgentMachineTest, LoadFailsWithANegativeResultForWhatIsNoCharacter)
         VariantHolder key;
         c.Key(*&key, CharsFolder());
         LONG id = -7, request = -7;
-        EXPECT_LT(Server->Load(key.Get(), &id, &request), 0);
+        EXPECT_LT(server_->Load(key.Get(), &id, &request), 0);
         EXPECT_EQ(id, 0);
         ComPtr<IAgentCharacterEx> none;
-        EXPECT_LT(Server->GetCharacterEx(id, &none), 0);
+        EXPECT_LT(server_->GetCharacterEx(id, &none), 0);
     }
     EXPECT_EQ(CharacterWindow(), nullptr);
 }
@@ -94,68 +94,68 @@ TEST_F(AgentMachineTest, LoadWithoutAKeyTakesTheFirstInstalledCharacterAndFailsW
     std::filesystem::remove_all(CharsFolder());
     VARIANT empty{};
     LONG id = 0, request = 0;
-    EXPECT_LT(Server->Load(empty, &id, &request), 0);
+    EXPECT_LT(server_->Load(empty, &id, &request), 0);
 }
 
 TEST_F(AgentMachineTest, RegisterRefusesASinkWithoutTheNotificationInterface)
 {
     LONG id = -1;
-    EXPECT_EQ(Server->Register(Server.Get(), &id), E_NOINTERFACE);
-    EXPECT_LT(Server->Register(nullptr, &id), 0);
-    EXPECT_LT(Server->Unregister(SinkID + 100), 0);
-    EXPECT_EQ(Server->Unregister(SinkID), S_OK);
+    EXPECT_EQ(server_->Register(server_.Get(), &id), E_NOINTERFACE);
+    EXPECT_LT(server_->Register(nullptr, &id), 0);
+    EXPECT_LT(server_->Unregister(sinkID_ + 100), 0);
+    EXPECT_EQ(server_->Unregister(sinkID_), S_OK);
     ComPtr<IAgentCharacterEx> character = LoadCharacter();
     LONG request = 0;
     character->Show(TRUE, &request);
     PumpUntil([&] { return CharacterWindow() && CharacterWindow()->isVisible(); });
     PumpEvents();
-    EXPECT_TRUE(Sink->Events.empty()) << "an unregistered sink is called no more";
+    EXPECT_TRUE(sink_->Events.empty()) << "an unregistered sink is called no more";
 }
 
 TEST_F(AgentMachineTest, RequestsRunInOrderAndTheirNotificationsComeFromTheEventLoop)
 {
     ComPtr<IAgentCharacterEx> character = LoadCharacter();
     ASSERT_TRUE(WaitFor(Ev("RequestComplete", {1, 0})));
-    Sink->Events.clear();
+    sink_->Events.clear();
 
     LONG show = 0, play = 0, speak = 0;
     BstrHolder read("Read"), text("Hallo Welt");
     ASSERT_EQ(character->Show(FALSE, &show), S_OK);
     ASSERT_EQ(character->Play(read.Get(), &play), S_OK);
     ASSERT_EQ(character->Speak(text.Get(), nullptr, &speak), S_OK);
-    EXPECT_TRUE(Sink->Events.empty()) << "nothing is delivered inside the calls";
+    EXPECT_TRUE(sink_->Events.empty()) << "nothing is delivered inside the calls";
     EXPECT_LT(show, play);
     EXPECT_LT(play, speak);
 
-    ASSERT_TRUE(WaitFor(Ev("Idle", {CharacterID, 1})));
+    ASSERT_TRUE(WaitFor(Ev("Idle", {characterID_, 1})));
     const std::vector<std::string> expected{
-        Ev("Idle", {CharacterID, 0}),
+        Ev("Idle", {characterID_, 0}),
         Ev("RequestStart", {show}),
-        Ev("VisibleState", {CharacterID, 1, AgentCauseProgram}),
+        Ev("VisibleState", {characterID_, 1, AgentCauseProgram}),
         Ev("RequestComplete", {show, 0}),
         Ev("RequestStart", {play}),
         Ev("RequestComplete", {play, 0}),
         Ev("RequestStart", {speak}),
-        Ev("BalloonVisibleState", {CharacterID, 1}),
-        Ev("BalloonVisibleState", {CharacterID, 0}),
+        Ev("BalloonVisibleState", {characterID_, 1}),
+        Ev("BalloonVisibleState", {characterID_, 0}),
         Ev("RequestComplete", {speak, 0}),
-        Ev("Idle", {CharacterID, 1}),
+        Ev("Idle", {characterID_, 1}),
     };
-    EXPECT_EQ(Sink->Only(RequestKinds), expected);
+    EXPECT_EQ(sink_->Only(RequestKinds), expected);
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Hallo Welt"});
     BOOL visible = FALSE;
     character->GetVisible(&visible);
     EXPECT_TRUE(visible);
 
     // Out of idle again with the next request, and back.
-    Sink->Events.clear();
+    sink_->Events.clear();
     LONG hide = 0;
     ASSERT_EQ(character->Hide(TRUE, &hide), S_OK);
-    ASSERT_TRUE(WaitFor(Ev("Idle", {CharacterID, 1})));
-    EXPECT_EQ(Sink->Only(RequestKinds),
-              (std::vector<std::string>{Ev("Idle", {CharacterID, 0}), Ev("RequestStart", {hide}),
-                                        Ev("VisibleState", {CharacterID, 0, AgentCauseProgram}),
-                                        Ev("RequestComplete", {hide, 0}), Ev("Idle", {CharacterID, 1})}));
+    ASSERT_TRUE(WaitFor(Ev("Idle", {characterID_, 1})));
+    EXPECT_EQ(sink_->Only(RequestKinds),
+              (std::vector<std::string>{Ev("Idle", {characterID_, 0}), Ev("RequestStart", {hide}),
+                                        Ev("VisibleState", {characterID_, 0, AgentCauseProgram}),
+                                        Ev("RequestComplete", {hide, 0}), Ev("Idle", {characterID_, 1})}));
     character->GetVisible(&visible);
     EXPECT_FALSE(visible);
     EXPECT_LT(character->Play(BstrHolder("Tanzen").Get(), &play), 0) << "an animation the character lacks";
@@ -180,7 +180,7 @@ TEST_F(AgentMachineTest, StopAndStopAllEndRunningAndWaitingRequests)
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.Name);
         PumpEvents();
-        Sink->Events.clear();
+        sink_->Events.clear();
         TakeSpoken();
         BstrHolder idle("Idle"), text("Ein Satz, der nicht mehr gesprochen wird.");
         LONG ids[3] = {};
@@ -193,8 +193,8 @@ TEST_F(AgentMachineTest, StopAndStopAllEndRunningAndWaitingRequests)
         EXPECT_EQ(character->Stop(ids[1]), S_OK);
         EXPECT_LT(character->Stop(ids[1]), 0) << "a request that is gone";
         EXPECT_EQ(character->StopAll(c.Types), S_OK);
-        ASSERT_TRUE(WaitFor(Ev("Idle", {CharacterID, 1})));
-        std::vector<std::string> completions = Sink->Only({"RequestComplete"});
+        ASSERT_TRUE(WaitFor(Ev("Idle", {characterID_, 1})));
+        std::vector<std::string> completions = sink_->Only({"RequestComplete"});
         std::vector<std::string> expected;
         for (int i : c.Interrupted)
             expected.push_back(Ev("RequestComplete", {ids[i], AgentRequestInterrupted}));
@@ -213,7 +213,7 @@ TEST_F(AgentMachineTest, PositionsAreSetReportedAndFollowTheMouse)
     ASSERT_EQ(character->GetPosition(&x, &y), S_OK);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 200);
-    ASSERT_TRUE(WaitFor(Ev("Move", {CharacterID, 100, 200, AgentCauseProgram})));
+    ASSERT_TRUE(WaitFor(Ev("Move", {characterID_, 100, 200, AgentCauseProgram})));
 
     LONG request = 0;
     character->Show(TRUE, &request);
@@ -227,15 +227,15 @@ TEST_F(AgentMachineTest, PositionsAreSetReportedAndFollowTheMouse)
     ASSERT_EQ(character->GetPosition(&x, &y), S_OK);
     EXPECT_EQ(x, 150);
     EXPECT_EQ(y, 230);
-    ASSERT_TRUE(WaitFor(Ev("Move", {CharacterID, 150, 230, AgentCauseUser})));
-    EXPECT_EQ(Sink->Only({"DragStart", "DragComplete", "Click"}),
-              (std::vector<std::string>{Ev("DragStart", {CharacterID, AgentKeyLeftButton}),
-                                        Ev("DragComplete", {CharacterID, AgentKeyLeftButton})}));
+    ASSERT_TRUE(WaitFor(Ev("Move", {characterID_, 150, 230, AgentCauseUser})));
+    EXPECT_EQ(sink_->Only({"DragStart", "DragComplete", "Click"}),
+              (std::vector<std::string>{Ev("DragStart", {characterID_, AgentKeyLeftButton}),
+                                        Ev("DragComplete", {characterID_, AgentKeyLeftButton})}));
 
     // A press without moving is a click.
     Mouse(w, QEvent::MouseButtonPress, {60, 60}, Qt::LeftButton, Qt::LeftButton);
     Mouse(w, QEvent::MouseButtonRelease, {60, 60}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(WaitFor(Ev("Click", {CharacterID, AgentKeyLeftButton})));
+    ASSERT_TRUE(WaitFor(Ev("Click", {characterID_, AgentKeyLeftButton})));
 }
 
 TEST_F(AgentMachineTest, TheCommandMenuOffersTheClientsCommandsThenHidingTheCharacter)
@@ -268,15 +268,15 @@ TEST_F(AgentMachineTest, TheCommandMenuOffersTheClientsCommandsThenHidingTheChar
     EXPECT_EQ(captions, (std::vector<std::string>{"Info", "Einstellungen", "Beenden", "Ausblenden"}));
     menu->actions()[2]->trigger();
     menu->close();
-    EXPECT_FALSE(Sink->Has(Ev("Command", {added[3].Id})));
+    EXPECT_FALSE(sink_->Has(Ev("Command", {added[3].Id})));
     ASSERT_TRUE(WaitFor(Ev("Command", {added[3].Id})));
-    EXPECT_EQ(Sink->Only({"Command"}).size(), 1u);
+    EXPECT_EQ(sink_->Only({"Command"}).size(), 1u);
 
     menu = openMenu();
     ASSERT_NE(menu, nullptr);
     menu->actions().back()->trigger();
     menu->close();
-    ASSERT_TRUE(WaitFor(Ev("VisibleState", {CharacterID, 0, AgentCauseUser})));
+    ASSERT_TRUE(WaitFor(Ev("VisibleState", {characterID_, 0, AgentCauseUser})));
     EXPECT_FALSE(CharacterWindow()->isVisible());
 }
 
@@ -299,7 +299,7 @@ TEST_F(AgentMachineTest, TheTypeLibraryIsRegisteredForNeutralAndEnglishAndMatche
                      {"BalloonVisibleState", {2, 0}, "BalloonVisibleState(2,0)"}};
         for (const Call& c : calls) {
             SCOPED_TRACE(c.Name);
-            Sink->Events.clear();
+            sink_->Events.clear();
             std::u16string name = QString(c.Name).toStdU16String();
             LPOLESTR names[] = {name.data()};
             DISPID id = 0;
@@ -317,10 +317,10 @@ TEST_F(AgentMachineTest, TheTypeLibraryIsRegisteredForNeutralAndEnglishAndMatche
                 args.push_back(v);
             }
             DISPPARAMS params{args.data(), nullptr, UINT(args.size()), 0};
-            ASSERT_EQ(info->Invoke(static_cast<IAgentNotifySink*>(Sink.Get()), id, DISPATCH_METHOD, &params,
+            ASSERT_EQ(info->Invoke(static_cast<IAgentNotifySink*>(sink_.Get()), id, DISPATCH_METHOD, &params,
                                    nullptr, nullptr, nullptr),
                       S_OK);
-            EXPECT_EQ(Sink->Events,
+            EXPECT_EQ(sink_->Events,
                       std::vector<std::string>{c.Expected.empty() ? Ev(c.Name, {c.Args[0]}) : c.Expected});
         }
     }

@@ -59,11 +59,11 @@ protected:
     // Speaks the texts one after the other and waits until the character is idle again.
     void SpeakAll(IAgentCharacterEx* character, const std::vector<std::string>& texts)
     {
-        Sink->Events.clear();
+        sink_->Events.clear();
         LONG request = 0;
         for (const std::string& t : texts)
             ASSERT_EQ(character->Speak(BstrHolder(t).Get(), nullptr, &request), S_OK);
-        ASSERT_TRUE(WaitFor("Idle(" + std::to_string(CharacterID) + ",1)"));
+        ASSERT_TRUE(WaitFor("Idle(" + std::to_string(characterID_) + ",1)"));
     }
 };
 
@@ -114,16 +114,16 @@ TEST_F(AgentSpeech, TheBalloonShowsTheTextWithoutItsTags)
     // A hidden character speaks without a balloon.
     ASSERT_EQ(character->Speak(BstrHolder("Unsichtbar.").Get(), nullptr, &request), S_OK);
     ASSERT_TRUE(WaitFor("RequestComplete(" + std::to_string(request) + ",0)"));
-    EXPECT_TRUE(Sink->Only({"BalloonVisibleState"}).empty());
+    EXPECT_TRUE(sink_->Only({"BalloonVisibleState"}).empty());
 
     character->Show(TRUE, &request);
     BstrHolder text(" \\Pit=50\\  \\Spd=80\\  \\Vol=100\\  Guten Tag, liebe Leute, hier spricht Alma.");
     ASSERT_EQ(character->Speak(text.Get(), nullptr, &request), S_OK);
-    ASSERT_TRUE(WaitFor("BalloonVisibleState(" + std::to_string(CharacterID) + ",1)"));
+    ASSERT_TRUE(WaitFor("BalloonVisibleState(" + std::to_string(characterID_) + ",1)"));
     ASSERT_NE(Balloon(), nullptr);
     EXPECT_TRUE(Balloon()->isVisible());
     EXPECT_EQ(Balloon()->accessibleName().toStdString(), "Guten Tag, liebe Leute, hier spricht Alma.");
-    ASSERT_TRUE(WaitFor("Idle(" + std::to_string(CharacterID) + ",1)"));
+    ASSERT_TRUE(WaitFor("Idle(" + std::to_string(characterID_) + ",1)"));
     EXPECT_FALSE(Balloon()->isVisible());
 }
 

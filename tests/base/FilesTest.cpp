@@ -14,7 +14,7 @@ class FilesTest : public ::testing::Test {
 protected:
     void Touch(const std::string& name, const std::string& content = "x")
     {
-        WriteFile(dir + "/" + name, content);
+        WriteFile(dir_ + "/" + name, content);
     }
     std::vector<std::string> Find(const std::string& pathAndMask, int attr)
     {
@@ -25,8 +25,8 @@ protected:
         FindClose(rec);
         return names;
     }
-    ScratchFolder scratch;
-    const std::string dir = scratch.Path();
+    ScratchFolder scratch_;
+    const std::string dir_ = scratch_.Path();
 };
 
 TEST(Paths, MappingAndCutting)
@@ -66,14 +66,14 @@ TEST(Paths, MappingAndCutting)
 TEST_F(FilesTest, FileExistsOnlyForFiles)
 {
     Touch("a.txt");
-    fs::create_directory(dir + "/sub");
-    EXPECT_TRUE(FileExists(dir + "/a.txt"));
-    EXPECT_TRUE(FileExists(dir + "\\a.txt"));
-    EXPECT_FALSE(FileExists(dir + "/sub"));
-    EXPECT_FALSE(FileExists(dir + "/missing"));
+    fs::create_directory(dir_ + "/sub");
+    EXPECT_TRUE(FileExists(dir_ + "/a.txt"));
+    EXPECT_TRUE(FileExists(dir_ + "\\a.txt"));
+    EXPECT_FALSE(FileExists(dir_ + "/sub"));
+    EXPECT_FALSE(FileExists(dir_ + "/missing"));
     EXPECT_FALSE(FileExists(""));
-    EXPECT_TRUE(DirectoryExists(dir + "\\sub"));
-    EXPECT_FALSE(DirectoryExists(dir + "/a.txt"));
+    EXPECT_TRUE(DirectoryExists(dir_ + "\\sub"));
+    EXPECT_FALSE(DirectoryExists(dir_ + "/a.txt"));
 }
 
 TEST_F(FilesTest, ResolveProgramDropsExeOnlyWhenNeeded)
@@ -81,9 +81,9 @@ TEST_F(FilesTest, ResolveProgramDropsExeOnlyWhenNeeded)
     Touch("Kalmora");
     Touch("both");
     Touch("both.exe");
-    EXPECT_EQ(ResolveProgram(dir + "\\Kalmora.exe"), dir + "/Kalmora");
-    EXPECT_EQ(ResolveProgram(dir + "/both.exe"), dir + "/both.exe");
-    EXPECT_EQ(ResolveProgram(dir + "/none.exe"), dir + "/none.exe");
+    EXPECT_EQ(ResolveProgram(dir_ + "\\Kalmora.exe"), dir_ + "/Kalmora");
+    EXPECT_EQ(ResolveProgram(dir_ + "/both.exe"), dir_ + "/both.exe");
+    EXPECT_EQ(ResolveProgram(dir_ + "/none.exe"), dir_ + "/none.exe");
 }
 
 TEST_F(FilesTest, FindFirstMatchesFilesAndFoldersByWindowsMask)
@@ -91,21 +91,21 @@ TEST_F(FilesTest, FindFirstMatchesFilesAndFoldersByWindowsMask)
     Touch("merlin.acs");
     Touch("Genie.ACS");
     Touch("readme.txt");
-    fs::create_directory(dir + "/x.acd");
-    EXPECT_EQ(Find(dir + "\\*.ac*", faAnyFile),
+    fs::create_directory(dir_ + "/x.acd");
+    EXPECT_EQ(Find(dir_ + "\\*.ac*", faAnyFile),
               (std::vector<std::string>{"Genie.ACS", "merlin.acs", "x.acd"}));
     // Without faDirectory a matching folder is left out.
-    EXPECT_EQ(Find(dir + "/*.ac*", 0), (std::vector<std::string>{"Genie.ACS", "merlin.acs"}));
-    EXPECT_EQ(Find(dir + "/readme.???", faAnyFile), std::vector<std::string>{"readme.txt"});
+    EXPECT_EQ(Find(dir_ + "/*.ac*", 0), (std::vector<std::string>{"Genie.ACS", "merlin.acs"}));
+    EXPECT_EQ(Find(dir_ + "/readme.???", faAnyFile), std::vector<std::string>{"readme.txt"});
 }
 
 TEST_F(FilesTest, FindFirstReportsMissingMatchesAndFolders)
 {
     Touch("readme.txt");
     TSearchRec rec;
-    EXPECT_EQ(FindFirst(dir + "/*.ac*", faAnyFile, rec), 2);
+    EXPECT_EQ(FindFirst(dir_ + "/*.ac*", faAnyFile, rec), 2);
     FindClose(rec);
-    EXPECT_EQ(FindFirst(dir + "/missing/*.ac*", faAnyFile, rec), 3);
+    EXPECT_EQ(FindFirst(dir_ + "/missing/*.ac*", faAnyFile, rec), 3);
     FindClose(rec);
     EXPECT_EQ(FindNext(rec), 18);
 }

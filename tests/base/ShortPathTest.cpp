@@ -16,22 +16,22 @@ class ShortPathTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(Root);
-        setenv("TONWICK_ROOT", Root.c_str(), 1);
+        fs::create_directories(root_);
+        setenv("TONWICK_ROOT", root_.c_str(), 1);
     }
     void TearDown() override { unsetenv("TONWICK_ROOT"); }
 
     std::string Program(const std::string& folder, const std::string& name)
     {
-        fs::create_directories(Scratch / folder);
-        const std::string path = Scratch / (folder + "/" + name);
+        fs::create_directories(scratch_ / folder);
+        const std::string path = scratch_ / (folder + "/" + name);
         WriteFile(path, "program");
         return path;
     }
 
-    ScratchFolder Scratch;
-    const std::string Root = Scratch / "root";
-    const std::string Aliases = Root + "/shortnames";
+    ScratchFolder scratch_;
+    const std::string root_ = scratch_ / "root";
+    const std::string aliases_ = root_ + "/shortnames";
 };
 
 bool HasWhiteSpace(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
@@ -53,7 +53,7 @@ TEST_F(ShortPathTest, PathWithWhiteSpaceGetsAnAliasThatLeadsToTheFile)
         const std::string alias = ShortPathName(program);
         ASSERT_FALSE(alias.empty());
         EXPECT_FALSE(HasWhiteSpace(alias));
-        EXPECT_EQ(fs::path(alias).parent_path(), fs::path(Aliases));
+        EXPECT_EQ(fs::path(alias).parent_path(), fs::path(aliases_));
         EXPECT_TRUE(fs::is_symlink(alias));
         EXPECT_TRUE(fs::equivalent(alias, program));
         // Stable: the same alias again.
@@ -67,11 +67,11 @@ TEST_F(ShortPathTest, PathsWithoutWhiteSpaceMissingFilesAndRootsWithBlanks)
 {
     const std::string plain = Program("plain", "reader");
     EXPECT_EQ(ShortPathName(plain), plain);
-    EXPECT_FALSE(fs::exists(Aliases)) << "no alias for a path without white space";
-    EXPECT_EQ(ShortPathName(Scratch / "Meine Programme/missing"), "");
+    EXPECT_FALSE(fs::exists(aliases_)) << "no alias for a path without white space";
+    EXPECT_EQ(ShortPathName(scratch_ / "Meine Programme/missing"), "");
 
     const std::string program = Program("Meine Programme", "reader");
-    const std::string blankRoot = Scratch / "root with blank";
+    const std::string blankRoot = scratch_ / "root with blank";
     fs::create_directories(blankRoot);
     setenv("TONWICK_ROOT", blankRoot.c_str(), 1);
     EXPECT_EQ(ShortPathName(program), "");
@@ -97,15 +97,15 @@ TEST_F(ShortPathTest, AliasesPlantedByOthersAreReplacedNotFollowed)
     EXPECT_TRUE(fs::is_symlink(alias));
     EXPECT_TRUE(fs::equivalent(alias, program));
     // No temporary left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(Aliases), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(aliases_), fs::directory_iterator()), 1);
 }
 
 TEST_F(ShortPathTest, AliasFolderThatIsALinkIsRefused)
 {
     const std::string program = Program("Meine Programme", "reader");
-    const std::string target = Scratch / "target";
+    const std::string target = scratch_ / "target";
     fs::create_directories(target);
-    fs::create_directory_symlink(target, Aliases);
+    fs::create_directory_symlink(target, aliases_);
     EXPECT_EQ(ShortPathName(program), "");
     EXPECT_TRUE(fs::is_empty(target));
 }
@@ -120,7 +120,8 @@ TEST_F(ShortPathTest, BufferFormReportsTheSizeNeeded)
     std::string buffer(alias.size() + 1, '#');
     EXPECT_EQ(GetShortPathNameA(program.c_str(), buffer.data(), DWORD(buffer.size())), alias.size());
     EXPECT_STREQ(buffer.c_str(), alias.c_str());
-    EXPECT_EQ(GetShortPathNameA((Scratch / "missing file").c_str(), buffer.data(), DWORD(buffer.size())), 0u);
+    EXPECT_EQ(GetShortPathNameA((scratch_ / "missing file").c_str(), buffer.data(), DWORD(buffer.size())),
+              0u);
 }
 
 } // namespace

@@ -9,21 +9,21 @@
 void BrowserTest::SetUp()
 {
     ApplicationTest::SetUp();
-    Pages = std::make_unique<PageServer>();
-    Foreign = std::make_unique<PageServer>();
+    pages_ = std::make_unique<PageServer>();
+    foreign_ = std::make_unique<PageServer>();
     ASSERT_TRUE(Install());
     CoInitialize(nullptr);
     ASSERT_EQ(CoCreateInstance(CLSID_InternetExplorer, nullptr, CLSCTX_SERVER, IWebBrowser2::uuid,
-                               Browser.PutVoid()),
+                               browser_.PutVoid()),
               S_OK);
 }
 
 void BrowserTest::TearDown()
 {
-    Browser = nullptr;
+    browser_ = nullptr;
     CoUninitialize();
-    Pages.reset();
-    Foreign.reset();
+    pages_.reset();
+    foreign_.reset();
     ApplicationTest::TearDown();
 }
 
@@ -37,7 +37,7 @@ HRESULT BrowserTest::Navigate(const std::string& address)
     url.bstrVal = StringToOleStr(address);
     omitted.vt = VT_ERROR;
     omitted.scode = DISP_E_PARAMNOTFOUND;
-    HRESULT hr = Browser->Navigate2(&url, &empty, &empty, &empty, &omitted);
+    HRESULT hr = browser_->Navigate2(&url, &empty, &empty, &empty, &omitted);
     VariantClear(&url);
     return hr;
 }
@@ -45,14 +45,14 @@ HRESULT BrowserTest::Navigate(const std::string& address)
 bool BrowserTest::Busy()
 {
     VARIANT_BOOL busy = 1;
-    EXPECT_EQ(Browser->get_Busy(&busy), S_OK);
+    EXPECT_EQ(browser_->get_Busy(&busy), S_OK);
     return busy != VARIANT_FALSE;
 }
 
 std::string BrowserTest::Status()
 {
     BSTR text = nullptr;
-    EXPECT_EQ(Browser->get_StatusText(&text), S_OK);
+    EXPECT_EQ(browser_->get_StatusText(&text), S_OK);
     std::string status = BSTRToString(text);
     SysFreeString(text);
     return status;
@@ -68,7 +68,7 @@ ComPtr<IHTMLDocument2> BrowserTest::Document()
 {
     ComPtr<IDispatch> document;
     ComPtr<IHTMLDocument2> html;
-    EXPECT_EQ(Browser->get_Document(&document), S_OK);
+    EXPECT_EQ(browser_->get_Document(&document), S_OK);
     if (document)
         EXPECT_EQ(document->QueryInterface(IHTMLDocument2::uuid, html.PutVoid()), S_OK);
     else

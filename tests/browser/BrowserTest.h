@@ -27,12 +27,12 @@ protected:
     // The browser's document as an HTML document; a test failure when it is none.
     ComPtr<IHTMLDocument2> Document();
 
-    ComPtr<IWebBrowser2> Browser;
+    ComPtr<IWebBrowser2> browser_;
     // The test's pages, and pages of another origin (a second port).
-    std::unique_ptr<PageServer> Pages, Foreign;
+    std::unique_ptr<PageServer> pages_, foreign_;
 
 private:
-    Watchdog FWatchdog{120000};
+    Watchdog watchdog_{120000};
 };
 
 // The outer text of a document's body; "<hr 0x...>" when a call fails, "<no body>" without one.

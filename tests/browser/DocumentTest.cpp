@@ -28,29 +28,30 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        const std::string foreign = Foreign->Url("/other.html");
-        Foreign->Serve("/other.html", {"<html><body>Fremd</body></html>"});
-        Pages->Serve("/plain.html", {"<html><body><p>Hallo Welt</p><p>Größere Übung</p></body></html>"});
-        Pages->Serve("/empty.html", {"<html><body></body></html>"});
-        Pages->Serve("/hidden.html", {"<html><body>sichtbar<div style=\"display:none\">verborgen</div>"
-                                      "<script>var x = 1;</script></body></html>"});
-        Pages->Serve("/a.html", {"<html><body>A</body></html>"});
-        Pages->Serve("/b.html", {"<html><body>B</body></html>"});
-        Pages->Serve("/inner.html", {"<html><body>Innen</body></html>"});
-        Pages->Serve("/frameset.html", {"<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" name=\"A\">"
-                                        "<frame src=\"b.html\" name=\"B\"></frameset></html>"});
-        Pages->Serve("/inline.html", {"<html><body>Seite<iframe src=\"inner.html\"></iframe></body></html>"});
-        Pages->Serve("/foreign.html",
-                     {"<html><body>Hier<iframe src=\"" + foreign + "\"></iframe></body></html>"});
-        Pages->Serve("/mixed.html", {"<html><frameset rows=\"*,*,*\"><frame src=\"a.html\"><frame src=\"" +
-                                     foreign + "\"><frame src=\"b.html\"></frameset></html>"});
+        const std::string foreign = foreign_->Url("/other.html");
+        foreign_->Serve("/other.html", {"<html><body>Fremd</body></html>"});
+        pages_->Serve("/plain.html", {"<html><body><p>Hallo Welt</p><p>Größere Übung</p></body></html>"});
+        pages_->Serve("/empty.html", {"<html><body></body></html>"});
+        pages_->Serve("/hidden.html", {"<html><body>sichtbar<div style=\"display:none\">verborgen</div>"
+                                       "<script>var x = 1;</script></body></html>"});
+        pages_->Serve("/a.html", {"<html><body>A</body></html>"});
+        pages_->Serve("/b.html", {"<html><body>B</body></html>"});
+        pages_->Serve("/inner.html", {"<html><body>Innen</body></html>"});
+        pages_->Serve("/frameset.html", {"<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" name=\"A\">"
+                                         "<frame src=\"b.html\" name=\"B\"></frameset></html>"});
+        pages_->Serve("/inline.html",
+                      {"<html><body>Seite<iframe src=\"inner.html\"></iframe></body></html>"});
+        pages_->Serve("/foreign.html",
+                      {"<html><body>Hier<iframe src=\"" + foreign + "\"></iframe></body></html>"});
+        pages_->Serve("/mixed.html", {"<html><frameset rows=\"*,*,*\"><frame src=\"a.html\"><frame src=\"" +
+                                      foreign + "\"><frame src=\"b.html\"></frameset></html>"});
     }
 };
 
 TEST_P(DocumentTest, TextsOfBodyAndFrames)
 {
     const DocumentCase& c = GetParam();
-    ASSERT_TRUE(Load(Pages->Url(c.path)));
+    ASSERT_TRUE(Load(pages_->Url(c.path)));
     ComPtr<IHTMLDocument2> document = Document();
     ASSERT_TRUE(document);
     EXPECT_EQ(BodyText(document.Get()), c.bodyText);
@@ -63,7 +64,7 @@ class FrameAccessTest : public DocumentTest {};
 
 TEST_F(FrameAccessTest, IndexBeyondTheFramesFails)
 {
-    ASSERT_TRUE(Load(Pages->Url("/inline.html")));
+    ASSERT_TRUE(Load(pages_->Url("/inline.html")));
     ComPtr<IHTMLDocument2> document = Document();
     ASSERT_TRUE(document);
     ComPtr<IHTMLFramesCollection2> frames;
@@ -81,10 +82,10 @@ TEST_F(FrameAccessTest, IndexBeyondTheFramesFails)
 
 TEST_F(FrameAccessTest, DocumentThatIsNotHtmlHasNoHtmlInterface)
 {
-    Pages->Serve("/data.xml", {"<?xml version=\"1.0\"?><daten>Text</daten>", "application/xml"});
-    ASSERT_TRUE(Load(Pages->Url("/data.xml")));
+    pages_->Serve("/data.xml", {"<?xml version=\"1.0\"?><daten>Text</daten>", "application/xml"});
+    ASSERT_TRUE(Load(pages_->Url("/data.xml")));
     ComPtr<IDispatch> document;
-    ASSERT_EQ(Browser->get_Document(&document), S_OK);
+    ASSERT_EQ(browser_->get_Document(&document), S_OK);
     ASSERT_TRUE(document);
     ComPtr<IHTMLDocument2> html;
     EXPECT_EQ(document->QueryInterface(IHTMLDocument2::uuid, html.PutVoid()), E_NOINTERFACE);

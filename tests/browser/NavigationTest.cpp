@@ -52,14 +52,14 @@ using NavigationTest = BrowserTest;
 
 TEST_F(NavigationTest, PageThatNeverFinishesStaysBusyAndIsReadAsFarAsItCame)
 {
-    Pages->Serve("/endless.html", {"<html><body><p>Anfang</p>", "text/html; charset=utf-8", true});
-    ASSERT_EQ(Navigate(Pages->Url("/endless.html")), S_OK);
+    pages_->Serve("/endless.html", {"<html><body><p>Anfang</p>", "text/html; charset=utf-8", true});
+    ASSERT_EQ(Navigate(pages_->Url("/endless.html")), S_OK);
     EXPECT_TRUE(Busy());
     std::string text;
     ASSERT_TRUE(PumpUntil([&] {
         ComPtr<IDispatch> document;
         ComPtr<IHTMLDocument2> html;
-        if (FAILED(Browser->get_Document(&document)) || !document ||
+        if (FAILED(browser_->get_Document(&document)) || !document ||
             FAILED(document->QueryInterface(IHTMLDocument2::uuid, html.PutVoid())))
             return false;
         text = BodyText(html.Get());
@@ -81,7 +81,7 @@ TEST_F(NavigationTest, AddressThatCannotBeLoadedLeavesNoDocument)
     ASSERT_TRUE(Load(address));
     EXPECT_EQ(Status(), "Die Seite konnte nicht geladen werden");
     ComPtr<IDispatch> document;
-    EXPECT_EQ(Browser->get_Document(&document), INET_E_RESOURCE_NOT_FOUND);
+    EXPECT_EQ(browser_->get_Document(&document), INET_E_RESOURCE_NOT_FOUND);
     EXPECT_FALSE(document);
     ComPtr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
@@ -102,7 +102,7 @@ TEST_F(NavigationTest, BeforeAnyAddressThereIsNoDocumentAndNothingLoads)
 {
     EXPECT_FALSE(Busy());
     ComPtr<IDispatch> document;
-    EXPECT_EQ(Browser->get_Document(&document), S_OK);
+    EXPECT_EQ(browser_->get_Document(&document), S_OK);
     EXPECT_FALSE(document);
 }
 
@@ -113,16 +113,16 @@ TEST_F(NavigationTest, AddressThatIsNoTextIsRefused)
     VariantInit(&empty);
     number.vt = VT_I4;
     number.lVal = 7;
-    EXPECT_EQ(Browser->Navigate2(&number, &empty, &empty, &empty, &empty), E_INVALIDARG);
+    EXPECT_EQ(browser_->Navigate2(&number, &empty, &empty, &empty, &empty), E_INVALIDARG);
     EXPECT_FALSE(Busy());
 }
 
 TEST_F(NavigationTest, StaysHiddenAndHasNoWindow)
 {
-    EXPECT_EQ(Browser->put_Visible(VARIANT_FALSE), S_OK);
-    EXPECT_EQ(Browser->put_Visible(VARIANT_TRUE), E_NOTIMPL);
+    EXPECT_EQ(browser_->put_Visible(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(browser_->put_Visible(VARIANT_TRUE), E_NOTIMPL);
     HWND window = reinterpret_cast<HWND>(1);
-    EXPECT_EQ(Browser->get_HWND(&window), S_OK);
+    EXPECT_EQ(browser_->get_HWND(&window), S_OK);
     EXPECT_EQ(window, nullptr);
 }
 

@@ -64,10 +64,10 @@ protected:
     void SetUp() override
     {
         std::string problem;
-        Session = TraySession::StartEntered(problem);
-        ASSERT_NE(Session, nullptr) << problem;
-        Desktop = std::make_unique<BrowserDesktop>(WithWindowManager());
-        Server = std::make_unique<BackgroundPageServer>(Pages);
+        session_ = TraySession::StartEntered(problem);
+        ASSERT_NE(session_, nullptr) << problem;
+        desktop_ = std::make_unique<BrowserDesktop>(WithWindowManager());
+        server_ = std::make_unique<BackgroundPageServer>(Pages);
         ASSERT_TRUE(Install());
         CoInitialize(nullptr);
     }
@@ -76,14 +76,14 @@ protected:
 
     void TearDown() override
     {
-        Desktop.reset();
-        Session.reset();
+        desktop_.reset();
+        session_.reset();
     }
 
     uint32_t Open(const std::string& path, const std::string& title)
     {
         std::string problem;
-        const uint32_t window = Desktop->OpenBrowser(Server->Url(path), title, problem);
+        const uint32_t window = desktop_->OpenBrowser(server_->Url(path), title, problem);
         EXPECT_NE(window, 0u) << problem;
         return window;
     }
@@ -122,16 +122,16 @@ protected:
         return html;
     }
 
-    std::unique_ptr<TraySession> Session;
-    std::unique_ptr<BrowserDesktop> Desktop;
-    std::unique_ptr<BackgroundPageServer> Server;
+    std::unique_ptr<TraySession> session_;
+    std::unique_ptr<BrowserDesktop> desktop_;
+    std::unique_ptr<BackgroundPageServer> server_;
 };
 
 TEST_F(ShellWindows, ListsEachBrowserWindowByItsXWindowAndNoOtherWindow)
 {
     const uint32_t first = Open("/eins.html", "Eins");
     const uint32_t second = Open("/zwei.html", "Zwei");
-    ASSERT_NE(Desktop->OpenOtherWindow("Kein Browser"), 0u);
+    ASSERT_NE(desktop_->OpenOtherWindow("Kein Browser"), 0u);
 
     std::map<uint32_t, ComPtr<IWebBrowser2>> browsers = Browsers();
     ASSERT_EQ(browsers.size(), 2u);

@@ -40,16 +40,16 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const TestMachine::Variable& v : environment)
             env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.setReadChannel(QProcess::StandardOutput);
-        FProcess.start(TONWICK_AUTOMATION_CLIENT, steps);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setReadChannel(QProcess::StandardOutput);
+        process_.start(TONWICK_AUTOMATION_CLIENT, steps);
     }
     ~Client()
     {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished();
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
         }
     }
 
@@ -58,29 +58,29 @@ public:
     {
         WaitUntil(
             [&] {
-                FProcess.waitForReadyRead(100);
-                return FProcess.canReadLine() || FProcess.state() == QProcess::NotRunning;
+                process_.waitForReadyRead(100);
+                return process_.canReadLine() || process_.state() == QProcess::NotRunning;
             },
             timeoutMs, {}, 0);
-        if (!FProcess.canReadLine())
+        if (!process_.canReadLine())
             return "";
-        return FProcess.readLine().trimmed().toStdString();
+        return process_.readLine().trimmed().toStdString();
     }
     // Ends the "wait" step: the client releases its object and ends.
-    void Release() { FProcess.closeWriteChannel(); }
+    void Release() { process_.closeWriteChannel(); }
     // The exit code, or -1 when the client did not end within timeoutMs or crashed.
     int Finish(int timeoutMs = Patience)
     {
         // A client that has ended already was seen to end while its output was read.
-        if (FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(timeoutMs))
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs))
             return -1;
-        if (FProcess.exitStatus() != QProcess::NormalExit)
+        if (process_.exitStatus() != QProcess::NormalExit)
             return -1;
-        return FProcess.exitCode();
+        return process_.exitCode();
     }
 
 private:
-    QProcess FProcess;
+    QProcess process_;
 };
 
 // Whether the process has ended (gone, or a zombie nobody reaped yet).
@@ -101,9 +101,9 @@ protected:
         ReaderProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        fs::create_directories(ProgramFolder);
-        fs::copy_file(BinDir() + "/reader", Program);
-        ASSERT_EQ(RunProgram({Program, "/regserver"}, Dir + "/regserver.log"), 0);
+        fs::create_directories(programFolder_);
+        fs::copy_file(BinDir() + "/reader", program_);
+        ASSERT_EQ(RunProgram({program_, "/regserver"}, Dir + "/regserver.log"), 0);
     }
 
     std::unique_ptr<Client> StartClient(const QStringList& steps)
@@ -122,12 +122,12 @@ protected:
     std::string FindBox() const
     {
         auto found =
-            Session->Xdotool({"search", "--onlyvisible", "--name", std::string("^") + WarningBox + "$"});
+            session_->Xdotool({"search", "--onlyvisible", "--name", std::string("^") + WarningBox + "$"});
         return found && !found->empty() ? found->substr(0, found->find('\n')) : "";
     }
     pid_t WindowPid(const std::string& window) const
     {
-        auto pid = Session->Xdotool({"getwindowpid", window});
+        auto pid = session_->Xdotool({"getwindowpid", window});
         return pid && !pid->empty() ? pid_t(std::stol(*pid)) : -1;
     }
 
@@ -136,7 +136,7 @@ protected:
     {
         std::vector<pid_t> found;
         std::error_code error;
-        const fs::path program = fs::canonical(Program, error);
+        const fs::path program = fs::canonical(program_, error);
         for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
             const std::string name = entry.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos)
@@ -180,8 +180,8 @@ protected:
         EXPECT_EQ(keeper->Finish(), 0);
     }
 
-    const std::string ProgramFolder = Dir + "/Tonwick Programme";
-    const std::string Program = ProgramFolder + "/reader";
+    const std::string programFolder_ = Dir + "/Tonwick Programme";
+    const std::string program_ = programFolder_ + "/reader";
 };
 
 // Text is read after the call has returned; when the last client lets go, the server ends.
@@ -264,7 +264,7 @@ TEST_F(Automation, ClientsAtOnceShareOneServer)
 // The character's road: the same server on a machine with the character server installed.
 class AutomationWithCharacter : public Automation {
 protected:
-    AutomationWithCharacter() { Without = {}; }
+    AutomationWithCharacter() { without_ = {}; }
 };
 
 TEST_F(Automation, Text2OfClientsAtOnceIsReadOnceEach) { ReadByClientsAtOnce(""); }
@@ -297,8 +297,8 @@ TEST_F(Automation, StopReadingWhileTheClientHoldsItsObject)
             [&] {
                 if (FindBox().empty())
                     return true;
-                Session->Xdotool({"windowfocus", "--sync", box});
-                Session->Xdotool({"key", c.key});
+                session_->Xdotool({"windowfocus", "--sync", box});
+                session_->Xdotool({"key", c.key});
                 return false;
             },
             Patience, {}, 500);
@@ -323,7 +323,7 @@ TEST_F(Automation, ReadOfficeTextStartsASecondReader)
     auto client = StartClient({"office=Text für den zweiten Reader", "wait"});
     EXPECT_EQ(client->NextLine(), "create 0x00000000");
     EXPECT_EQ(client->NextLine(), "office 0x00000000");
-    EXPECT_EQ(ReadFile(ProgramFolder + "/temp.txt"), "Text für den zweiten Reader");
+    EXPECT_EQ(ReadFile(programFolder_ + "/temp.txt"), "Text für den zweiten Reader");
     ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the second program read nothing";
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Text für den zweiten Reader"});
     const pid_t second = SpeakerPid();
@@ -343,7 +343,7 @@ protected:
     };
     Result Busctl(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> argv{"busctl", "--address=" + Session->BusAddress()};
+        std::vector<std::string> argv{"busctl", "--address=" + session_->BusAddress()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const std::string log = Dir + "/busctl.log";
         const int code = RunProgram(argv, log);
@@ -408,7 +408,7 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
         << withObject.output;
     // A text beyond the bus's bound, sent as a raw message.
     QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromStdString(Session->BusAddress()), "huge");
+        QDBusConnection::connectToBus(QString::fromStdString(session_->BusAddress()), "huge");
     QDBusMessage huge =
         QDBusMessage::createMethodCall(QString::fromStdString(name), QString::fromStdString(object),
                                        "org.freedesktop.DBus.Properties", "Set");
@@ -427,13 +427,13 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
     put = Busctl({"set-property", name, object, Interface, "Text2", "s", "Noch da"});
     EXPECT_EQ(put.exitCode, 0) << put.output;
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"Von busctl gelesen", "Noch da"}));
-    EXPECT_EQ(Reader.state(), QProcess::Running);
+    EXPECT_EQ(reader_.state(), QProcess::Running);
 
     // Released, the last object takes the server with it.
     Result released = Busctl({"call", name, object, "org.tonwick.COM.Object", "Release", "u", "1"});
     EXPECT_EQ(released.exitCode, 0) << released.output;
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the server outlived its last object";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the server outlived its last object";
+    EXPECT_EQ(reader_.exitCode(), 0);
 }
 
 } // namespace

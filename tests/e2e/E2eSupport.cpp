@@ -13,16 +13,16 @@ void ReaderProgramTest::SetUp()
     (void)app;
     UseOwnFolderAsBinDir();
     std::string problem;
-    Session = TraySession::StartEntered(problem, Screen);
-    ASSERT_NE(Session, nullptr) << problem;
-    ASSERT_TRUE(Install(Without));
+    session_ = TraySession::StartEntered(problem, screen_);
+    ASSERT_NE(session_, nullptr) << problem;
+    ASSERT_TRUE(Install(without_));
 }
 
 void ReaderProgramTest::TearDown()
 {
-    if (Reader.state() != QProcess::NotRunning) {
-        Reader.kill();
-        Reader.waitForFinished();
+    if (reader_.state() != QProcess::NotRunning) {
+        reader_.kill();
+        reader_.waitForFinished();
     }
 }
 
@@ -31,18 +31,18 @@ void ReaderProgramTest::StartReader(const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const Variable& v : Environment())
         env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
-    Reader.setProcessEnvironment(env);
-    Reader.setProcessChannelMode(QProcess::ForwardedChannels);
-    Reader.start(QString::fromStdString(BinDir() + "/reader"), arguments);
-    ASSERT_TRUE(Reader.waitForStarted(10000));
+    reader_.setProcessEnvironment(env);
+    reader_.setProcessChannelMode(QProcess::ForwardedChannels);
+    reader_.start(QString::fromStdString(BinDir() + "/reader"), arguments);
+    ASSERT_TRUE(reader_.waitForStarted(10000));
 }
 
 std::string ReaderProgramTest::FindReaderWindow(const std::vector<std::string>& criteria) const
 {
     std::vector<std::string> arguments{"search", "--all", "--onlyvisible", "--pid",
-                                       std::to_string(Reader.processId())};
+                                       std::to_string(reader_.processId())};
     arguments.insert(arguments.end(), criteria.begin(), criteria.end());
-    auto found = Session->Xdotool(arguments);
+    auto found = session_->Xdotool(arguments);
     if (!found || found->empty())
         return "";
     return found->substr(0, found->find('\n'));

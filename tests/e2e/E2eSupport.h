@@ -30,11 +30,11 @@ protected:
     // (e.g. {"--name", "^Fehler$"}), or "".
     std::string FindReaderWindow(const std::vector<std::string>& criteria) const;
 
-    std::unique_ptr<TraySession> Session;
-    QProcess Reader;
+    std::unique_ptr<TraySession> session_;
+    QProcess reader_;
 
     // Set by a test's constructor: the session's screen and what setup leaves out (by default
     // the character server: the speech control's road).
-    std::string Screen = TraySession::DefaultScreen;
-    std::vector<std::string> Without = {"agent"};
+    std::string screen_ = TraySession::DefaultScreen;
+    std::vector<std::string> without_ = {"agent"};
 };

@@ -63,8 +63,8 @@ protected:
     {
         UseOwnFolderAsBinDir();
         std::string problem;
-        Session = TraySession::StartEntered(problem);
-        ASSERT_NE(Session, nullptr) << problem;
+        session_ = TraySession::StartEntered(problem);
+        ASSERT_NE(session_, nullptr) << problem;
         static int argc = 1;
         static char* argv[] = {program_invocation_short_name, nullptr};
         static QGuiApplication* app = new QGuiApplication(argc, argv);
@@ -73,9 +73,9 @@ protected:
     }
     void TearDown() override
     {
-        if (Kalmora.state() != QProcess::NotRunning) {
-            Kalmora.kill();
-            Kalmora.waitForFinished();
+        if (kalmora_.state() != QProcess::NotRunning) {
+            kalmora_.kill();
+            kalmora_.waitForFinished();
         }
     }
 
@@ -110,16 +110,16 @@ protected:
     // Starts the program and waits for its window; "" when it did not come.
     std::string StartKalmora()
     {
-        Kalmora.setProcessEnvironment(MachineEnvironment());
-        Kalmora.setProcessChannelMode(QProcess::ForwardedChannels);
-        Kalmora.start(QString::fromStdString(BinDir() + "/Kalmora"), {});
-        if (!Kalmora.waitForStarted(10000))
+        kalmora_.setProcessEnvironment(MachineEnvironment());
+        kalmora_.setProcessChannelMode(QProcess::ForwardedChannels);
+        kalmora_.start(QString::fromStdString(BinDir() + "/Kalmora"), {});
+        if (!kalmora_.waitForStarted(10000))
             return "";
         std::string window;
         WaitUntil([&] {
-            auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                                           std::to_string(Kalmora.processId()), "--name",
-                                           "^Tonwick - Einstellungen$"});
+            auto found = session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                            std::to_string(kalmora_.processId()), "--name",
+                                            "^Tonwick - Einstellungen$"});
             window = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
             return !window.empty();
         });
@@ -128,7 +128,7 @@ protected:
 
     bool ClickAt(const std::string& window, QPoint at, int button = 1)
     {
-        return Session
+        return session_
             ->Xdotool({"mousemove", "--window", window, std::to_string(at.x()), std::to_string(at.y()),
                        "click", std::to_string(button)})
             .has_value();
@@ -151,15 +151,15 @@ protected:
         return "";
     }
 
-    std::unique_ptr<TraySession> Session;
-    QProcess Kalmora;
+    std::unique_ptr<TraySession> session_;
+    QProcess kalmora_;
 };
 
 TEST_F(KalmoraProgramTest, TheWindowShowsEveryControlInItsPlaceAndBeendenStores)
 {
     const std::string window = StartKalmora();
     ASSERT_NE(window, "");
-    auto geometry = Session->Xdotool({"getwindowgeometry", window});
+    auto geometry = session_->Xdotool({"getwindowgeometry", window});
     ASSERT_TRUE(geometry);
     EXPECT_NE(geometry->find("Geometry: 297x445"), std::string::npos) << *geometry;
 
@@ -185,8 +185,8 @@ TEST_F(KalmoraProgramTest, TheWindowShowsEveryControlInItsPlaceAndBeendenStores)
     EXPECT_EQ(drawn({"gap", 282, 0, 14, 445}), 0) << "something right of the frames";
 
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
-    ASSERT_TRUE(Kalmora.waitForFinished(Patience));
-    EXPECT_EQ(Kalmora.exitCode(), 0);
+    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
+    EXPECT_EQ(kalmora_.exitCode(), 0);
     EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 1u);
     EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
@@ -232,13 +232,13 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
     ASSERT_TRUE(ClickAt(window, Centre("DirectSSDlg"), 3));
     // The menu is a popup of the program's own; its first item is the reset.
     ASSERT_TRUE(WaitUntil([&] {
-        auto found = Session->Xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", std::to_string(Kalmora.processId())});
+        auto found = session_->Xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", std::to_string(kalmora_.processId())});
         return found && found->find('\n') != found->rfind('\n');
     }));
-    ASSERT_TRUE(Session->Xdotool({"key", "Down", "Return"}));
-    ASSERT_TRUE(Kalmora.waitForFinished(Patience));
-    EXPECT_EQ(Kalmora.exitCode(), 0);
+    ASSERT_TRUE(session_->Xdotool({"key", "Down", "Return"}));
+    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
+    EXPECT_EQ(kalmora_.exitCode(), 0);
     EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 0u);
     EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
@@ -255,23 +255,23 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     std::string dialog;
     ASSERT_TRUE(WaitUntil([&] {
         auto found =
-            Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                              std::to_string(Kalmora.processId()), "--name", "^Microsoft® Agent Dateien$"});
+            session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                               std::to_string(kalmora_.processId()), "--name", "^Microsoft® Agent Dateien$"});
         dialog = found && !found->empty() ? found->substr(0, found->find('\n')) : "";
         return !dialog.empty();
     }));
     // The file is chosen by its name, typed as a user types into the dialog: into its name field,
     // which has the focus once the dialog is ready.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(Session->Xdotool({"windowfocus", "--sync", dialog}));
-    ASSERT_TRUE(Session->Xdotool({"type", "--delay", "20", "kaputt.acs"}));
-    ASSERT_TRUE(Session->Xdotool({"key", "Return"}));
+    ASSERT_TRUE(session_->Xdotool({"windowfocus", "--sync", dialog}));
+    ASSERT_TRUE(session_->Xdotool({"type", "--delay", "20", "kaputt.acs"}));
+    ASSERT_TRUE(session_->Xdotool({"key", "Return"}));
 
     // The message box, captioned with the application's title.
     auto messageBox = [&] {
         auto found =
-            Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                              std::to_string(Kalmora.processId()), "--name", "^Tonwick - Settings$"});
+            session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                               std::to_string(kalmora_.processId()), "--name", "^Tonwick - Settings$"});
         for (size_t at = 0; found && at < found->size();) {
             const size_t end = found->find('\n', at);
             const std::string id = found->substr(at, end - at);
@@ -293,7 +293,7 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     EXPECT_EQ(std::string(path), corrupt);
 
     // Its one button, OK, at the bottom right.
-    auto boxGeometry = Session->Xdotool({"getwindowgeometry", "--shell", box});
+    auto boxGeometry = session_->Xdotool({"getwindowgeometry", "--shell", box});
     ASSERT_TRUE(boxGeometry);
     auto number = [&](const std::string& name) {
         const size_t at = boxGeometry->find(name + "=");
@@ -302,7 +302,7 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     ASSERT_TRUE(ClickAt(box, QPoint(number("WIDTH") - 50, number("HEIGHT") - 20))) << *boxGeometry;
     ASSERT_TRUE(WaitUntil([&] { return messageBox().empty(); }));
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
-    ASSERT_TRUE(Kalmora.waitForFinished(Patience));
+    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
 }
 
 } // namespace

@@ -46,8 +46,8 @@ class ReaderCharacter : public ReaderProgramTest {
 protected:
     explicit ReaderCharacter(const std::string& rootName = "root") : ReaderProgramTest(rootName)
     {
-        Screen = "1024x768x24";
-        Without = {};
+        screen_ = "1024x768x24";
+        without_ = {};
     }
 
     void Store(const std::vector<std::pair<std::string, int>>& numbers)
@@ -80,7 +80,7 @@ protected:
 
     std::optional<Geometry> WindowGeometry(const std::string& window) const
     {
-        auto shell = Session->Xdotool({"getwindowgeometry", "--shell", window});
+        auto shell = session_->Xdotool({"getwindowgeometry", "--shell", window});
         if (!shell)
             return std::nullopt;
         Geometry g;
@@ -107,8 +107,8 @@ protected:
     // is a window of its own).
     std::string FindCharacter(Geometry* geometry = nullptr) const
     {
-        auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                                       std::to_string(Reader.processId()), "--class", "^reader$"});
+        auto found = session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                        std::to_string(reader_.processId()), "--class", "^reader$"});
         if (!found)
             return "";
         std::istringstream windows(*found);
@@ -132,24 +132,24 @@ protected:
         // A click that lands while the character is still being shown opens nothing: as a user
         // would, the test clicks again.
         for (int attempt = 0; attempt < 4 && FindMenu().empty(); ++attempt) {
-            ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
+            ASSERT_TRUE(session_->Xdotool({"mousemove", "--window", character, "64", "64", "click", "3"}));
             WaitUntil([&] { return !FindMenu().empty(); }, 5000);
         }
         ASSERT_TRUE(WaitUntil([&] { return !FindMenu().empty(); }, Patience))
             << "the character's menu did not open";
-        ASSERT_TRUE(Session->Xdotool({"key", "Down", "Down", "Down", "Return"}));
+        ASSERT_TRUE(session_->Xdotool({"key", "Down", "Down", "Down", "Return"}));
     }
 
     // The reader's open popup menu: the character and its balloon are utility windows, the menu
     // is the one visible window of an ordinary type.
     std::string FindMenu() const
     {
-        auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                                       std::to_string(Reader.processId()), "--class", "^reader$"});
+        auto found = session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                        std::to_string(reader_.processId()), "--class", "^reader$"});
         std::istringstream windows(found.value_or(""));
         for (std::string window; std::getline(windows, window);) {
             const std::string out = Dir + "/xprop.out";
-            if (RunProgram({"xprop", "-display", Session->Display(), "-id", window, "_NET_WM_WINDOW_TYPE"},
+            if (RunProgram({"xprop", "-display", session_->Display(), "-id", window, "_NET_WM_WINDOW_TYPE"},
                            out) != 0)
                 continue;
             const std::string type = ReadFile(out);
@@ -181,9 +181,9 @@ protected:
 
     void ExpectEndedByItself()
     {
-        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader_.exitCode(), 0);
     }
 };
 
@@ -256,10 +256,10 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
         << "the character did not appear";
     ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the reading did not start";
 
-    ASSERT_TRUE(Session->Xdotool({"mousemove", "--window", character, "64", "64", "mousedown", "1"}));
-    ASSERT_TRUE(Session->Xdotool({"mousemove", "--sync", "300", "200"}));
-    ASSERT_TRUE(Session->Xdotool({"mousemove", "--sync", "320", "210"}));
-    ASSERT_TRUE(Session->Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(session_->Xdotool({"mousemove", "--window", character, "64", "64", "mousedown", "1"}));
+    ASSERT_TRUE(session_->Xdotool({"mousemove", "--sync", "300", "200"}));
+    ASSERT_TRUE(session_->Xdotool({"mousemove", "--sync", "320", "210"}));
+    ASSERT_TRUE(session_->Xdotool({"mouseup", "1"}));
     Geometry place;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -269,7 +269,7 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
         Patience))
         << "the character is at " << place.x << ", " << place.y;
     ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 320 - 64);
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 210 - 64);
 
@@ -338,8 +338,8 @@ TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
 
     ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
 
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
+    EXPECT_EQ(reader_.exitCode(), 0);
     const std::vector<std::string> spoken = Spoken();
     ASSERT_LT(spoken.size(), lines.size());
     for (std::size_t i = 0; i < spoken.size(); ++i)
@@ -456,13 +456,13 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
         std::vector<std::string> seen;
         WaitUntil(
             [&] {
-                if (Reader.state() != QProcess::Running)
+                if (reader_.state() != QProcess::Running)
                     return true;
-                auto found = Session->Xdotool({"search", "--all", "--onlyvisible", "--pid",
-                                               std::to_string(Reader.processId()), "--name", "."});
+                auto found = session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                                std::to_string(reader_.processId()), "--name", "."});
                 std::istringstream windows(found.value_or(""));
                 for (std::string window; std::getline(windows, window);) {
-                    auto name = Session->Xdotool({"getwindowname", window});
+                    auto name = session_->Xdotool({"getwindowname", window});
                     if (!name)
                         continue;
                     std::string title = name->substr(0, name->find('\n'));
@@ -471,17 +471,17 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
                     if (title == c.windows.front()) {
                         // Its "Ok" button, at (144, 104) of the 355 x 150 window, 75 x 25.
                         if (auto g = WindowGeometry(window))
-                            Session->Xdotool({"mousemove", "--window", window,
-                                              std::to_string(g->width * 181 / 355),
-                                              std::to_string(g->height * 116 / 150), "click", "1"});
+                            session_->Xdotool({"mousemove", "--window", window,
+                                               std::to_string(g->width * 181 / 355),
+                                               std::to_string(g->height * 116 / 150), "click", "1"});
                     }
                 }
-                Reader.waitForFinished(300);
+                reader_.waitForFinished(300);
                 return false;
             },
             Patience, {}, 0);
-        ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after its window";
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after its window";
+        EXPECT_EQ(reader_.exitCode(), 0);
         // A later window closes as soon as it opens and may come and go between two looks.
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), c.windows.front());

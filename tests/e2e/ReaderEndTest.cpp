@@ -18,9 +18,9 @@ using ReaderEnd = ReaderProgramTest;
 TEST_F(ReaderEnd, ToolkitOptionsAreTheProgramsText)
 {
     StartReader({"-d", "-platform", "Hallo"});
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_EQ(Spoken(), std::vector<std::string>{"-platform"});
 }
 
@@ -28,9 +28,9 @@ TEST_F(ReaderEnd, ToolkitOptionsAreTheProgramsText)
 TEST_F(ReaderEnd, OpenIconMenuEndsWithTheRun)
 {
     StartReader({"-d", "Hallo"});
-    const std::string icon = Session->WaitForIcon("Tonwick", Patience);
+    const std::string icon = session_->WaitForIcon("Tonwick", Patience);
     ASSERT_FALSE(icon.empty()) << "no icon in the notification area";
-    ASSERT_TRUE(Session->Click(icon, 3));
+    ASSERT_TRUE(session_->Click(icon, 3));
     // The menu is the reader's only visible window (the main form is hidden).
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -39,11 +39,11 @@ TEST_F(ReaderEnd, OpenIconMenuEndsWithTheRun)
         Patience))
         << "the icon's menu did not open";
 
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end with its menu open";
-    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end with its menu open";
+    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Hallo"});
-    EXPECT_TRUE(Session->WaitForNoIcon("Tonwick", Patience));
+    EXPECT_TRUE(session_->WaitForNoIcon("Tonwick", Patience));
 }
 
 } // namespace

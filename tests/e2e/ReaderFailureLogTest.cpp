@@ -102,9 +102,9 @@ TEST_F(ReaderFailureLog, SilentFailuresLogTheirReason)
         ASSERT_NO_FATAL_FAILURE(Reinstall(c.without));
         ASSERT_NO_FATAL_FAILURE(c.prepare());
         StartReader(c.arguments);
-        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader_.exitCode(), 0);
         EXPECT_TRUE(Spoken().empty());
         const std::string log = DebugLog();
         for (const std::string& reason : c.logged)

@@ -56,21 +56,21 @@ protected:
         ReaderProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        Desktop = std::make_unique<BrowserDesktop>();
-        Server = std::make_unique<BackgroundPageServer>(Pages);
+        desktop_ = std::make_unique<BrowserDesktop>();
+        server_ = std::make_unique<BackgroundPageServer>(Pages);
     }
 
     void TearDown() override
     {
         ReaderProgramTest::TearDown();
-        Desktop.reset();
+        desktop_.reset();
     }
 
     uint32_t Open(const std::string& path, const std::string& title)
     {
         std::string problem;
         const uint32_t window =
-            Desktop->OpenBrowser(Server->Url(path), title, problem, BrowserDesktop::Wait::Shown);
+            desktop_->OpenBrowser(server_->Url(path), title, problem, BrowserDesktop::Wait::Shown);
         EXPECT_NE(window, 0u) << problem;
         return window;
     }
@@ -79,13 +79,13 @@ protected:
     void RunReader(const QStringList& arguments)
     {
         StartReader(arguments);
-        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader_.exitCode(), 0);
     }
 
-    std::unique_ptr<BrowserDesktop> Desktop;
-    std::unique_ptr<BackgroundPageServer> Server;
+    std::unique_ptr<BrowserDesktop> desktop_;
+    std::unique_ptr<BackgroundPageServer> server_;
 };
 
 TEST_F(ReaderForeground, OnlyThePageOfTheBrowserWindowInFrontIsRead)
@@ -101,11 +101,11 @@ TEST_F(ReaderForeground, OnlyThePageOfTheBrowserWindowInFrontIsRead)
     const Case cases[] = {{"-e", {"-e"}}, {"no switch", {}}, {"an unknown switch", {"-x"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Desktop->Activate(second));
+        ASSERT_TRUE(desktop_->Activate(second));
         TakeSpoken();
         RunReader(c.arguments);
         EXPECT_EQ(Spoken(), std::vector<std::string>{"Grüße\nDie zweite Seite mit Verweis."});
-        EXPECT_EQ(Desktop->ActiveWindow(), second) << "the reader took the foreground";
+        EXPECT_EQ(desktop_->ActiveWindow(), second) << "the reader took the foreground";
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(ReaderForeground, TheFirstReadingReadsTheWholePage)
 {
     const uint32_t window = Open("/bloecke.html", "Bloecke");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Desktop->Activate(window));
+    ASSERT_TRUE(desktop_->Activate(window));
     RunReader({"-e"});
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Überschrift der Seite\nDer erste Absatz.\n"
                                                  "Ein Absatz mit einem Verweis mitten im Satz.\n"
@@ -126,9 +126,9 @@ TEST_F(ReaderForeground, TheFirstReadingReadsTheWholePage)
 TEST_F(ReaderForeground, ANonBrowserWindowInFrontReadsNothing)
 {
     ASSERT_NE(Open("/zweite.html", "Zweite"), 0u);
-    const uint32_t other = Desktop->OpenOtherWindow("Kein Browser");
+    const uint32_t other = desktop_->OpenOtherWindow("Kein Browser");
     ASSERT_NE(other, 0u);
-    ASSERT_TRUE(Desktop->Activate(other));
+    ASSERT_TRUE(desktop_->Activate(other));
     RunReader({"-e"});
     EXPECT_TRUE(Spoken().empty());
     EXPECT_EQ(DebugLog().find("ShellWindows:"), std::string::npos) << DebugLog();
@@ -138,7 +138,7 @@ TEST_F(ReaderForeground, APageWithFramesReadsTheFramesTexts)
 {
     const uint32_t frames = Open("/rahmen.html", "Rahmen");
     ASSERT_NE(frames, 0u);
-    ASSERT_TRUE(Desktop->Activate(frames));
+    ASSERT_TRUE(desktop_->Activate(frames));
     RunReader({"-e"});
     EXPECT_EQ(Spoken(), std::vector<std::string>{" A B"});
 }
@@ -149,7 +149,7 @@ TEST_F(ReaderForeground, WithoutTheWindowListTheLogSaysSo)
 {
     const uint32_t window = Open("/zweite.html", "Zweite");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(Desktop->Activate(window));
+    ASSERT_TRUE(desktop_->Activate(window));
     std::filesystem::remove_all(Root);
     ASSERT_TRUE(Install({"shellwindows"}));
     RunReader({"-e"});

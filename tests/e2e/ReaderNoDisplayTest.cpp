@@ -50,36 +50,36 @@ protected:
     // The program's exit code; what it wrote is in Log.
     int RunReader(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> argv{Program};
+        std::vector<std::string> argv{program_};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunProgram(argv, Log);
+        return RunProgram(argv, log_);
     }
 
-    const std::string Program = BinDir() + "/reader";
-    const std::string Log = Dir + "/reader.log";
+    const std::string program_ = BinDir() + "/reader";
+    const std::string log_ = Dir + "/reader.log";
 };
 
 TEST_F(ReaderNoDisplay, RegistrationSwitchesDoTheirWorkAndEndWithZero)
 {
-    ASSERT_EQ(RunReader({"/regserver"}), 0) << ReadFile(Log);
-    EXPECT_EQ(ReadFile(Log), "") << "a registration run has nothing to say";
+    ASSERT_EQ(RunReader({"/regserver"}), 0) << ReadFile(log_);
+    EXPECT_EQ(ReadFile(log_), "") << "a registration run has nothing to say";
     EXPECT_EQ(ClassesDefault(ClassKey), "Textlesemaschine");
-    EXPECT_EQ(ClassesDefault(ClassKey + "\\LocalServer32"), Program + " /Automation");
+    EXPECT_EQ(ClassesDefault(ClassKey + "\\LocalServer32"), program_ + " /Automation");
     EXPECT_EQ(ClassesDefault("Reader.ReadSomeText\\CLSID"), "{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}");
-    EXPECT_EQ(ClassesDefault(LibKey + "\\0\\linux64"), Program);
+    EXPECT_EQ(ClassesDefault(LibKey + "\\0\\linux64"), program_);
 
-    ASSERT_EQ(RunReader({"-UnRegServer"}), 0) << ReadFile(Log);
-    EXPECT_EQ(ReadFile(Log), "");
+    ASSERT_EQ(RunReader({"-UnRegServer"}), 0) << ReadFile(log_);
+    EXPECT_EQ(ReadFile(log_), "");
     EXPECT_EQ(ClassesDefault(ClassKey), std::nullopt);
     EXPECT_EQ(ClassesDefault("Reader.ReadSomeText"), std::nullopt);
-    EXPECT_EQ(ClassesDefault(LibKey + "\\0\\linux64"), Program) << "the type library stays registered";
+    EXPECT_EQ(ClassesDefault(LibKey + "\\0\\linux64"), program_) << "the type library stays registered";
     EXPECT_TRUE(FolderEntries(Capture).empty());
 }
 
 TEST_F(ReaderNoDisplay, AReadingRunSaysItHasNoDisplay)
 {
     EXPECT_EQ(RunReader({"-d", "Hallo"}), 1);
-    EXPECT_NE(ReadFile(Log).find("no display"), std::string::npos) << ReadFile(Log);
+    EXPECT_NE(ReadFile(log_).find("no display"), std::string::npos) << ReadFile(log_);
     EXPECT_TRUE(FolderEntries(Capture).empty()) << "something was spoken";
 }
 

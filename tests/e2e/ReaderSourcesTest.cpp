@@ -27,11 +27,11 @@ class ReaderSources : public ReaderProgramTest {
 protected:
     void TearDown() override
     {
-        if (Owner.state() != QProcess::NotRunning) {
-            Owner.closeWriteChannel();
-            if (!Owner.waitForFinished(10000)) {
-                Owner.kill();
-                Owner.waitForFinished();
+        if (owner_.state() != QProcess::NotRunning) {
+            owner_.closeWriteChannel();
+            if (!owner_.waitForFinished(10000)) {
+                owner_.kill();
+                owner_.waitForFinished();
             }
         }
         ReaderProgramTest::TearDown();
@@ -41,23 +41,23 @@ protected:
     void RunReader(const QStringList& arguments)
     {
         StartReader(arguments);
-        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader_.exitCode(), 0);
     }
 
     // A program of the test owns the clipboard until the test ends.
     void OwnClipboard(const QStringList& arguments)
     {
-        Owner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Owner.start(TONWICK_CLIPBOARD_OWNER, arguments);
-        ASSERT_TRUE(Owner.waitForStarted(10000));
+        owner_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        owner_.start(TONWICK_CLIPBOARD_OWNER, arguments);
+        ASSERT_TRUE(owner_.waitForStarted(10000));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!Owner.canReadLine() && Owner.state() == QProcess::Running &&
+        while (!owner_.canReadLine() && owner_.state() == QProcess::Running &&
                std::chrono::steady_clock::now() < deadline)
-            Owner.waitForReadyRead(100);
-        ASSERT_TRUE(Owner.canReadLine()) << "the clipboard owner did not get ready";
-        ASSERT_EQ(Owner.readLine().trimmed().toStdString(), "ready");
+            owner_.waitForReadyRead(100);
+        ASSERT_TRUE(owner_.canReadLine()) << "the clipboard owner did not get ready";
+        ASSERT_EQ(owner_.readLine().trimmed().toStdString(), "ready");
     }
 
     QString WriteFile(const QString& name, const std::string& bytes) const
@@ -83,7 +83,7 @@ protected:
         return FindReaderWindow({"--name", "^" + title + "$"});
     }
 
-    QProcess Owner;
+    QProcess owner_;
 };
 
 TEST_F(ReaderSources, ClipboardTextIsRead)
@@ -103,8 +103,8 @@ TEST_F(ReaderSources, ClipboardTextIsRead)
         OwnClipboard({"--text", QString::fromStdString(c.text)});
         RunReader({"-c"});
         EXPECT_EQ(Spoken(), c.spoken);
-        Owner.closeWriteChannel();
-        ASSERT_TRUE(Owner.waitForFinished(10000));
+        owner_.closeWriteChannel();
+        ASSERT_TRUE(owner_.waitForFinished(10000));
     }
 }
 
@@ -174,21 +174,21 @@ TEST_F(ReaderSources, NotAPdfIsReported)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     std::string box;
     while (box.empty() && std::chrono::steady_clock::now() < deadline &&
-           Reader.state() == QProcess::Running) {
+           reader_.state() == QProcess::Running) {
         box = FindWindow("Tonwick");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_NE(box, "") << "no message box appeared";
     EXPECT_EQ(FindWindow("PDF-Datei konvertieren"), "") << "the wait window is still on screen";
-    while (Reader.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
+    while (reader_.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
         if (!FindWindow("Tonwick").empty()) {
-            Session->Xdotool({"windowfocus", "--sync", box});
-            Session->Xdotool({"key", "Return"});
+            session_->Xdotool({"windowfocus", "--sync", box});
+            session_->Xdotool({"key", "Return"});
         }
-        Reader.waitForFinished(1000);
+        reader_.waitForFinished(1000);
     }
-    ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_TRUE(Spoken().empty());
 }
 
@@ -208,9 +208,9 @@ TEST_F(ReaderSources, PdfWithoutTheLibraryEndsSilently)
         },
         Patience))
         << "the wait window did not go";
-    EXPECT_NE(Reader.state(), QProcess::NotRunning) << "the run ends after its end pause";
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    EXPECT_NE(reader_.state(), QProcess::NotRunning) << "the run ends after its end pause";
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_FALSE(boxShown);
     EXPECT_TRUE(Spoken().empty());
 }

@@ -33,9 +33,9 @@ TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
     const std::string filler = Letters(600);
     const std::string text = "Guten Tag.\nDas ist|ein Test\r\n" + filler + "\rEnde|";
     StartReader({"-d", QString::fromStdString(text)});
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_EQ(Spoken(),
               (std::vector<std::string>{"Guten Tag. ", "Das ist ein Test " + filler + " ", "Ende  "}));
 }
@@ -76,11 +76,11 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
         text += lines.back() + "\n";
     }
     StartReader({"-d", QString::fromStdString(text)});
-    std::string icon = Session->WaitForIcon("Tonwick", Patience);
+    std::string icon = session_->WaitForIcon("Tonwick", Patience);
     ASSERT_FALSE(icon.empty()) << "no icon in the notification area";
     ASSERT_TRUE(WaitUntil([&] { return !Spoken().empty(); }, Patience)) << "the reading did not start";
 
-    ASSERT_TRUE(Session->Click(icon, 3));
+    ASSERT_TRUE(session_->Click(icon, 3));
     // The menu is the reader's only visible window (the main form is hidden); "Beenden" is the
     // last of its four items.
     std::string menu;
@@ -90,7 +90,7 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
         },
         Patience))
         << "the icon's menu did not open";
-    auto geometry = Session->Xdotool({"getwindowgeometry", "--shell", menu});
+    auto geometry = session_->Xdotool({"getwindowgeometry", "--shell", menu});
     ASSERT_TRUE(geometry);
     int width = 0, height = 0;
     std::istringstream values(*geometry);
@@ -101,11 +101,11 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
             height = std::stoi(line.substr(7));
     }
     ASSERT_GT(height, 0);
-    ASSERT_TRUE(Session->Xdotool({"mousemove", "--sync", "--window", menu, std::to_string(width / 2),
-                                  std::to_string(height * 7 / 8), "click", "1"}));
+    ASSERT_TRUE(session_->Xdotool({"mousemove", "--sync", "--window", menu, std::to_string(width / 2),
+                                   std::to_string(height * 7 / 8), "click", "1"}));
 
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end after Beenden";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
+    EXPECT_EQ(reader_.exitCode(), 0);
     std::vector<std::string> spoken = Spoken();
     ASSERT_LT(spoken.size(), lines.size());
     for (std::size_t i = 0; i < spoken.size(); ++i)

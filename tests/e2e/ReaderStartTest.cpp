@@ -27,7 +27,7 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
     StartReader({"-f", QString::fromStdString(Dir + "/fehlt.txt")});
 
     std::string box;
-    WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || Reader.state() != QProcess::Running; },
+    WaitUntil([&] { return !(box = FindWindow("Fehler")).empty() || reader_.state() != QProcess::Running; },
               Patience, {}, 100);
     ASSERT_NE(box, "") << "no box \"Fehler\" appeared";
 
@@ -35,19 +35,19 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
     // the box is still up, in case the first key came before the box took the focus.
     WaitUntil(
         [&] {
-            if (Reader.state() != QProcess::Running)
+            if (reader_.state() != QProcess::Running)
                 return true;
             if (!FindWindow("Fehler").empty()) {
-                Session->Xdotool({"windowfocus", "--sync", box});
-                Session->Xdotool({"key", "Return"});
+                session_->Xdotool({"windowfocus", "--sync", box});
+                session_->Xdotool({"key", "Return"});
             }
-            Reader.waitForFinished(1000);
+            reader_.waitForFinished(1000);
             return false;
         },
         Patience, {}, 0);
-    ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
+    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_TRUE(FolderEntries(Capture).empty()) << "something was spoken";
 }
 

@@ -37,9 +37,9 @@ protected:
     void RunReader(const QStringList& arguments)
     {
         StartReader(arguments);
-        ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(Reader.exitCode(), 0);
+        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader_.exitCode(), 0);
     }
 
     QString WriteFile(const QString& name, const std::string& bytes) const

@@ -47,9 +47,9 @@ TEST_F(ReaderWord, SpeaksTheDocumentsTextAndLeavesTheOfficeRunning)
     const QString document = WordDocument({"Größere Übung für Äpfel.", "", "Zweiter Absatz, mit Komma."});
     ASSERT_FALSE(document.isEmpty()) << "the test document was not made";
     StartReader({"-doc", document});
-    ASSERT_TRUE(Reader.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(Reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
+    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader_.exitCode(), 0);
 
     const std::vector<std::string> spoken = Spoken();
     ASSERT_FALSE(spoken.empty()) << "nothing was spoken";
@@ -82,15 +82,15 @@ TEST_F(ReaderWord, WithoutWordTheWordMessageIsShownAndNothingIsRead)
 
     // Answered as a user would: Return presses "OK", tried again while the box is still up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-    while (Reader.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
+    while (reader_.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
         if (!FindReaderWindow({"--name", "^Fehler$"}).empty()) {
-            Session->Xdotool({"windowfocus", "--sync", box});
-            Session->Xdotool({"key", "Return"});
+            session_->Xdotool({"windowfocus", "--sync", box});
+            session_->Xdotool({"key", "Return"});
         }
-        Reader.waitForFinished(1000);
+        reader_.waitForFinished(1000);
     }
-    ASSERT_EQ(Reader.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(Reader.exitCode(), 0);
+    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
+    EXPECT_EQ(reader_.exitCode(), 0);
     EXPECT_TRUE(Spoken().empty()) << "something was spoken";
     // After the box, the cause went to the debug log.
     EXPECT_NE(DebugLog().find("REGDB_E_CLASSNOTREG"), std::string::npos) << DebugLog();

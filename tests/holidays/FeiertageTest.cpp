@@ -21,8 +21,8 @@ std::vector<std::string> MonthLines(TFeiertage& f, unsigned short month, unsigne
 class InspectedFeiertage : public TFeiertage {
 public:
     InspectedFeiertage() : TFeiertage(nullptr) {}
-    int DayOfYear(int index) const { return HolidayDayOfYear[index]; }
-    unsigned short Year() const { return HolidayYear; }
+    int DayOfYear(int index) const { return holidayDayOfYear_[index]; }
+    unsigned short Year() const { return holidayYear_; }
 };
 
 // The anonymous Gregorian algorithm (Meeus/Jones/Butcher), independent of Gauss's rule.

@@ -63,24 +63,24 @@ class ParsePdfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Machine.Install());
-        Module = LoadLibraryA("P2TDLL.dll");
-        ASSERT_NE(Module, nullptr) << "the library is not found on a machine set up with it";
-        Parse = GetProcAddressAs<ParsePdfProc>(Module, "ParsePDF");
-        ASSERT_NE(Parse, nullptr);
-        fs::create_directory(Work);
+        ASSERT_TRUE(machine_.Install());
+        module_ = LoadLibraryA("P2TDLL.dll");
+        ASSERT_NE(module_, nullptr) << "the library is not found on a machine set up with it";
+        parse_ = GetProcAddressAs<ParsePdfProc>(module_, "ParsePDF");
+        ASSERT_NE(parse_, nullptr);
+        fs::create_directory(work_);
     }
     void TearDown() override
     {
-        if (Module)
-            FreeLibrary(Module);
+        if (module_)
+            FreeLibrary(module_);
     }
 
-    TestMachine Machine;
-    ScratchFolder Scratch;
-    const std::string Work = Scratch / "work";
-    HMODULE Module = nullptr;
-    ParsePdfProc Parse = nullptr;
+    TestMachine machine_;
+    ScratchFolder scratch_;
+    const std::string work_ = scratch_ / "work";
+    HMODULE module_ = nullptr;
+    ParsePdfProc parse_ = nullptr;
 };
 
 TEST_F(ParsePdfTest, DocumentsBecomeTheirTextPageByPageInReadingOrder)
@@ -116,9 +116,9 @@ TEST_F(ParsePdfTest, DocumentsBecomeTheirTextPageByPageInReadingOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string pdf = Work + "/in.pdf", txt = Work + "/temp.txt";
+        const std::string pdf = work_ + "/in.pdf", txt = work_ + "/temp.txt";
         WriteFile(pdf, WritePdf(c.pages));
-        ASSERT_EQ(Parse(pdf.c_str(), txt.c_str()), ppConverted);
+        ASSERT_EQ(parse_(pdf.c_str(), txt.c_str()), ppConverted);
         std::string text = ReadFile(txt);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\f') << "each page ends with a form feed";
@@ -147,39 +147,39 @@ TEST_F(ParsePdfTest, FailuresGiveTheirResultAndWriteNothing)
         {"truncated", write(letter.substr(0, letter.size() * 6 / 10)), "", "", ppCannotOpen},
         {"only the end missing", write(letter.substr(0, letter.size() - 40)), "", "", ppCannotOpen},
         {"encrypted with a password",
-         [&](const std::string& pdf) { WriteEncryptedPdf(pdf, letter, Scratch); }, "", "", ppCannotOpen},
+         [&](const std::string& pdf) { WriteEncryptedPdf(pdf, letter, scratch_); }, "", "", ppCannotOpen},
         {"a folder", [](const std::string& pdf) { fs::create_directory(pdf); }, "", "", ppCannotOpen},
         {"missing", none, "", "", ppFileNotFound},
-        {"in a missing folder", none, Work + "/fehlt/in.pdf", "", ppFileNotFound},
+        {"in a missing folder", none, work_ + "/fehlt/in.pdf", "", ppFileNotFound},
         {"no name", none, "-", "", ppFileNotFound},
-        {"output folder missing", write(letter), "", Work + "/fehlt/temp.txt", ppConversionFailed},
+        {"output folder missing", write(letter), "", work_ + "/fehlt/temp.txt", ppConversionFailed},
         {"output folder not writable", write(letter), "", "/proc/tw-p2tdll-temp.txt", ppConversionFailed},
-        {"output is a folder", write(letter), "", Work, ppConversionFailed},
-        {"output without a file name", write(letter), "", Work + "/", ppConversionFailed},
+        {"output is a folder", write(letter), "", work_, ppConversionFailed},
+        {"output without a file name", write(letter), "", work_ + "/", ppConversionFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Work);
-        fs::create_directory(Work);
-        std::string pdf = c.pdf.empty() ? Work + "/in.pdf" : c.pdf == "-" ? std::string() : c.pdf;
-        std::string txt = c.txt.empty() ? Work + "/temp.txt" : c.txt;
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        std::string pdf = c.pdf.empty() ? work_ + "/in.pdf" : c.pdf == "-" ? std::string() : c.pdf;
+        std::string txt = c.txt.empty() ? work_ + "/temp.txt" : c.txt;
         c.prepare(pdf);
-        std::vector<std::string> before = FolderEntries(Work);
-        EXPECT_EQ(Parse(pdf.c_str(), txt.c_str()), c.expected);
-        EXPECT_EQ(FolderEntries(Work), before) << "no text file and no temporary file stay";
+        std::vector<std::string> before = FolderEntries(work_);
+        EXPECT_EQ(parse_(pdf.c_str(), txt.c_str()), c.expected);
+        EXPECT_EQ(FolderEntries(work_), before) << "no text file and no temporary file stay";
     }
-    EXPECT_EQ(Parse(nullptr, (Work + "/temp.txt").c_str()), ppFileNotFound);
+    EXPECT_EQ(parse_(nullptr, (work_ + "/temp.txt").c_str()), ppFileNotFound);
     EXPECT_FALSE(fs::exists("/proc/tw-p2tdll-temp.txt"));
 }
 
 // A FIFO named as the document is no document: refused at once, not waited on for a writer.
 TEST_F(ParsePdfTest, AFifoAsTheDocumentIsRefusedWithoutWaiting)
 {
-    const std::string pdf = Work + "/in.pdf", txt = Work + "/temp.txt";
+    const std::string pdf = work_ + "/in.pdf", txt = work_ + "/temp.txt";
     ASSERT_EQ(mkfifo(pdf.c_str(), 0600), 0);
     auto result = std::make_shared<std::promise<int32_t>>();
     auto converted = result->get_future();
-    std::thread([result, parse = Parse, pdf, txt] {
+    std::thread([result, parse = parse_, pdf, txt] {
         result->set_value(parse(pdf.c_str(), txt.c_str()));
     }).detach();
     // Watchdog: a conversion that waits for a writer of the FIFO gets one that writes nothing.
@@ -192,16 +192,16 @@ TEST_F(ParsePdfTest, AFifoAsTheDocumentIsRefusedWithoutWaiting)
     ASSERT_EQ(converted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_TRUE(returned) << "the conversion waited for a writer of the FIFO";
     EXPECT_EQ(converted.get(), ppCannotOpen);
-    EXPECT_EQ(FolderEntries(Work), std::vector<std::string>{"in.pdf"});
+    EXPECT_EQ(FolderEntries(work_), std::vector<std::string>{"in.pdf"});
 }
 
 TEST_F(ParsePdfTest, ALinkAtTheOutputIsReplacedAndItsTargetLeftAlone)
 {
-    const std::string pdf = Work + "/in.pdf", txt = Work + "/temp.txt", victim = Scratch / "fremd.txt";
+    const std::string pdf = work_ + "/in.pdf", txt = work_ + "/temp.txt", victim = scratch_ / "fremd.txt";
     WriteFile(pdf, WritePdf({ColumnPage({"Neuer Text"})}));
     WriteFile(victim, "unberührt");
     fs::create_symlink(victim, txt);
-    ASSERT_EQ(Parse(pdf.c_str(), txt.c_str()), ppConverted);
+    ASSERT_EQ(parse_(pdf.c_str(), txt.c_str()), ppConverted);
     EXPECT_EQ(ReadFile(victim), "unberührt");
     EXPECT_FALSE(fs::is_symlink(txt));
     EXPECT_EQ(PagesOf(ReadFile(txt)).front(), std::vector<std::string>{"Neuer Text"});
@@ -209,10 +209,10 @@ TEST_F(ParsePdfTest, ALinkAtTheOutputIsReplacedAndItsTargetLeftAlone)
 
 TEST_F(ParsePdfTest, AnEarlierTextIsReplacedWholeOrKept)
 {
-    const std::string pdf = Work + "/in.pdf", bad = Work + "/kaputt.pdf", txt = Work + "/temp.txt";
+    const std::string pdf = work_ + "/in.pdf", bad = work_ + "/kaputt.pdf", txt = work_ + "/temp.txt";
     WriteFile(txt, "alter Text");
     WriteFile(bad, "kein PDF");
-    EXPECT_EQ(Parse(bad.c_str(), txt.c_str()), ppCannotOpen);
+    EXPECT_EQ(parse_(bad.c_str(), txt.c_str()), ppCannotOpen);
     EXPECT_EQ(ReadFile(txt), "alter Text");
 
     std::vector<PdfPage> pages;
@@ -223,25 +223,25 @@ TEST_F(ParsePdfTest, AnEarlierTextIsReplacedWholeOrKept)
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4096, RLIM_INFINITY}, unlimited{RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int32_t result = Parse(pdf.c_str(), txt.c_str());
+    int32_t result = parse_(pdf.c_str(), txt.c_str());
     setrlimit(RLIMIT_FSIZE, &unlimited);
     EXPECT_EQ(result, ppConversionFailed);
     EXPECT_EQ(ReadFile(txt), "alter Text");
-    EXPECT_EQ(FolderEntries(Work), (std::vector<std::string>{"in.pdf", "kaputt.pdf", "temp.txt"}));
+    EXPECT_EQ(FolderEntries(work_), (std::vector<std::string>{"in.pdf", "kaputt.pdf", "temp.txt"}));
 
-    ASSERT_EQ(Parse(pdf.c_str(), txt.c_str()), ppConverted);
+    ASSERT_EQ(parse_(pdf.c_str(), txt.c_str()), ppConverted);
     std::vector<std::vector<std::string>> text = PagesOf(ReadFile(txt));
     ASSERT_EQ(text.size(), 21u);
     EXPECT_EQ(text[19].front(), "Seite 20, Zeile 1 der Spalte, mit etwas mehr Text");
-    EXPECT_EQ(FolderEntries(Work), (std::vector<std::string>{"in.pdf", "kaputt.pdf", "temp.txt"}));
+    EXPECT_EQ(FolderEntries(work_), (std::vector<std::string>{"in.pdf", "kaputt.pdf", "temp.txt"}));
 }
 
 TEST_F(ParsePdfTest, WindowsPathsAreAccepted)
 {
-    WriteFile(Work + "/in.pdf", WritePdf({ColumnPage({"Hallo"})}));
-    std::string pdf = Work + "\\in.pdf", txt = Work + "\\temp.txt";
-    ASSERT_EQ(Parse(pdf.c_str(), txt.c_str()), ppConverted);
-    EXPECT_EQ(PagesOf(ReadFile(Work + "/temp.txt")).front(), std::vector<std::string>{"Hallo"});
+    WriteFile(work_ + "/in.pdf", WritePdf({ColumnPage({"Hallo"})}));
+    std::string pdf = work_ + "\\in.pdf", txt = work_ + "\\temp.txt";
+    ASSERT_EQ(parse_(pdf.c_str(), txt.c_str()), ppConverted);
+    EXPECT_EQ(PagesOf(ReadFile(work_ + "/temp.txt")).front(), std::vector<std::string>{"Hallo"});
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(HiveFileTest, ProcessesWritingAtOnceLoseNoValue)
             EXPECT_EQ(reg.ReadInteger(name), w * 1000 + i);
         }
     // No temporary files are left beside the hive.
-    for (const auto& entry : std::filesystem::directory_iterator(root + "/registry"))
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/registry"))
         EXPECT_TRUE(entry.path().filename() == "user.reg" || entry.path().filename() == "user.reg.lock")
             << entry.path();
 }
@@ -124,13 +124,13 @@ TEST_F(HiveFileTest, UnparseableHiveIsReportedReadsAsMissingAndIsNeverWritten)
 TEST_F(HiveFileTest, CreateHiveFileMakesAnEmptyHiveOnceAndKeepsContent)
 {
     ASSERT_EQ(CreateHiveFile(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
-    EXPECT_EQ(ReadFile(root + "/registry/classes.reg"), "TONWICK REGISTRY Version 1\n");
+    EXPECT_EQ(ReadFile(root_ + "/registry/classes.reg"), "TONWICK REGISTRY Version 1\n");
     TRegistry reg;
     reg.RootKey = HKEY_CLASSES_ROOT;
     ASSERT_TRUE(reg.OpenKey("\\Reader.ReadSomeText", true));
     reg.WriteString("", "ReadSomeText Object");
     ASSERT_EQ(CreateHiveFile(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
-    EXPECT_EQ(ReadFile(root + "/registry/classes.reg"),
+    EXPECT_EQ(ReadFile(root_ + "/registry/classes.reg"),
               "TONWICK REGISTRY Version 1\n\n[Reader.ReadSomeText]\n@=\"ReadSomeText Object\"\n");
 }
 
@@ -143,9 +143,9 @@ TEST_F(HiveFileTest, SomethingElseThanAFileAtTheHivesPlaceIsReportedAndLeftAlone
         bool fifo; // else a link to a hive elsewhere
     };
     for (const Case& c : {Case{"a FIFO", true}, Case{"a link", false}}) {
-        std::filesystem::remove_all(root + "/registry");
-        std::filesystem::create_directories(root + "/registry");
-        const std::string elsewhere = root + "/elsewhere.reg";
+        std::filesystem::remove_all(root_ + "/registry");
+        std::filesystem::create_directories(root_ + "/registry");
+        const std::string elsewhere = root_ + "/elsewhere.reg";
         const std::string planted =
             "TONWICK REGISTRY Version 1\n[Software\\\\Kelvarion\\\\Agent]\n\"noAgent\"=dword:00000001\n";
         std::ofstream(elsewhere, std::ios::binary) << planted;

@@ -27,7 +27,7 @@ protected:
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(kKey, true));
         reg.WriteInteger("noAgent", 1);
-        before = ReadFile(UserHive());
+        before_ = ReadFile(UserHive());
     }
 
     // Writes one value; a writer that cannot take the lock within seconds is ended.
@@ -59,13 +59,13 @@ protected:
     std::vector<std::string> RegistryFolder() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(root + "/registry"))
+        for (const auto& entry : fs::directory_iterator(root_ + "/registry"))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string before;
+    std::string before_;
 };
 
 // A change that the file cannot take: larger than the process may write.
@@ -112,9 +112,9 @@ TEST_F(HiveWriterTest, AFailedChangeOrWriteLeavesTheHiveAndReleasesTheLock)
         {"a write that fails", [] { EXPECT_NO_THROW(WriteBeyondTheFileSizeLimit()); }},
     };
     for (const Case& c : cases) {
-        before = ReadFile(UserHive());
+        before_ = ReadFile(UserHive());
         c.fail();
-        EXPECT_EQ(ReadFile(UserHive()), before) << c.what;
+        EXPECT_EQ(ReadFile(UserHive()), before_) << c.what;
         EXPECT_EQ(RegistryFolder(), (std::vector<std::string>{"user.reg", "user.reg.lock"})) << c.what;
         EXPECT_FALSE(TRegistry().KeyExists("\\Software\\Halb")) << c.what;
 
@@ -130,10 +130,10 @@ TEST_F(HiveWriterTest, AFailedChangeOrWriteLeavesTheHiveAndReleasesTheLock)
 
 TEST_F(HiveWriterTest, TheNextWriterRemovesTemporariesOfKilledWriters)
 {
-    const std::string folder = root + "/registry/";
-    WriteFile(root + "/outside.txt", "keep");
+    const std::string folder = root_ + "/registry/";
+    WriteFile(root_ + "/outside.txt", "keep");
     WriteFile(folder + "user.reg.tmp.4242.7", "TONWICK REGISTRY Version 1\n[Halb");
-    fs::create_symlink(root + "/outside.txt", folder + "user.reg.tmp.4243.1");
+    fs::create_symlink(root_ + "/outside.txt", folder + "user.reg.tmp.4243.1");
     // Not temporaries of this hive's writers.
     const std::vector<std::string> others = {"classes.reg.tmp.4242.7", "user.reg.bak", "user.reg.tmp.x.1",
                                              "user.reg.tmp.1.2.3", "user.reg.tmp.12"};
@@ -147,7 +147,7 @@ TEST_F(HiveWriterTest, TheNextWriterRemovesTemporariesOfKilledWriters)
     expected.insert(expected.end(), {"user.reg", "user.reg.lock", "user.reg.tmp.5.5"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(RegistryFolder(), expected);
-    EXPECT_EQ(ReadFile(root + "/outside.txt"), "keep");
+    EXPECT_EQ(ReadFile(root_ + "/outside.txt"), "keep");
     std::string error;
     auto hive = ParseHive(ReadFile(UserHive()), error);
     ASSERT_TRUE(hive) << error;
@@ -160,16 +160,16 @@ TEST_F(HiveWriterTest, TheNextWriterRemovesTemporariesOfKilledWriters)
 
 TEST_F(HiveWriterTest, AWriterNeverFollowsALinkPlantedAsItsLockFile)
 {
-    fs::create_directory(root + "/elsewhere");
+    fs::create_directory(root_ + "/elsewhere");
     fs::remove(UserHive() + ".lock");
-    fs::create_symlink(root + "/elsewhere/planted", UserHive() + ".lock");
+    fs::create_symlink(root_ + "/elsewhere/planted", UserHive() + ".lock");
     testing::internal::CaptureStderr();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_THROW(reg.WriteInteger("noAgent", 0), ERegistryException);
     std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find(UserHive() + ".lock"), std::string::npos) << report;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/elsewhere/planted")));
-    EXPECT_EQ(ReadFile(UserHive()), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_ + "/elsewhere/planted")));
+    EXPECT_EQ(ReadFile(UserHive()), before_);
     EXPECT_EQ(reg.ReadInteger("noAgent"), 1);
 }

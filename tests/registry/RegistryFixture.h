@@ -15,7 +15,7 @@
 
 class RegistryFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Machine.EnterEmpty(); }
+    void SetUp() override { machine_.EnterEmpty(); }
 
     std::string UserHive() const { return HiveFilePath(HKEY_CURRENT_USER); }
 
@@ -23,7 +23,7 @@ protected:
     // with the given modification time when there is one.
     void PlantUserHive(const std::string& text, const timespec* modified = nullptr)
     {
-        std::filesystem::create_directories(root + "/registry");
+        std::filesystem::create_directories(root_ + "/registry");
         const std::string file = UserHive() + ".new";
         WriteFile(file, text);
         if (modified) {
@@ -33,6 +33,6 @@ protected:
         std::filesystem::rename(file, UserHive());
     }
 
-    TestMachine Machine;
-    const std::string root = Machine.Root;
+    TestMachine machine_;
+    const std::string root_ = machine_.Root;
 };

@@ -68,7 +68,7 @@ TEST_F(RegistryTest, ReaderConfigurationReads)
          {false, true}},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(root + "/registry");
+        std::filesystem::remove_all(root_ + "/registry");
         if (!c.hive.empty())
             PlantUserHive(c.hive);
         EXPECT_EQ(ReadReaderFlags(), c.flags) << c.what;

@@ -32,18 +32,18 @@ protected:
         SettingsTest::SetUp();
         ASSERT_TRUE(Install({"word", "p2tdll"}));
         TDirectSS control(nullptr);
-        Mode1 = WideToAnsi(control.ModeID(1));
-        Mode2 = WideToAnsi(control.ModeID(2));
+        mode1_ = WideToAnsi(control.ModeID(1));
+        mode2_ = WideToAnsi(control.ModeID(2));
         // In the order StoredConfiguration gives them.
-        Base = {{AgentValues::NoAgent, DWORD(1)},   {AgentValues::UseStandardMode, DWORD(0)},
-                {AgentValues::IsEnglish, DWORD(0)}, {AgentValues::CurrentMode, DWORD(1)},
-                {AgentValues::ModeID, Mode1},       {AgentValues::Speed, DWORD(200)},
-                {AgentValues::Pitch, DWORD(30)},    {AgentValues::VolumeL, DWORD(40)},
-                {AgentValues::VolumeR, DWORD(60)}};
+        base_ = {{AgentValues::NoAgent, DWORD(1)},   {AgentValues::UseStandardMode, DWORD(0)},
+                 {AgentValues::IsEnglish, DWORD(0)}, {AgentValues::CurrentMode, DWORD(1)},
+                 {AgentValues::ModeID, mode1_},      {AgentValues::Speed, DWORD(200)},
+                 {AgentValues::Pitch, DWORD(30)},    {AgentValues::VolumeL, DWORD(40)},
+                 {AgentValues::VolumeR, DWORD(60)}};
     }
 
-    std::string Mode1, Mode2;
-    Values Base;
+    std::string mode1_, mode2_;
+    Values base_;
 };
 
 struct ClickCase {
@@ -92,7 +92,7 @@ TEST_P(ClickCases_, StoresTheOneValueAtOnce)
 {
     Watchdog watchdog;
     const ClickCase& c = GetParam();
-    const Values start = With(Base, c.start);
+    const Values start = With(base_, c.start);
     Configure(start);
     TForm1& form = CreateForm();
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ClickCases_, ::testing::ValuesIn(ClickCases), C
 TEST_F(ActionsTest, UntickingNoAgentKeepsTheLanguage)
 {
     Watchdog watchdog;
-    Configure(With(Base, {{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(1)}}));
+    Configure(With(base_, {{AgentValues::NoAgent, DWORD(0)}, {AgentValues::IsEnglish, DWORD(1)}}));
     TForm1& form = CreateForm();
     form.noAgent->click();
     EXPECT_FALSE(form.Lang->isEnabled());
@@ -150,7 +150,7 @@ TEST_P(CloseCases_, ClosingStoresTheControlsSpeechValues)
     Watchdog watchdog;
     const CloseCase& c = GetParam();
     // A stale identifier shows that the values are written again.
-    Configure(With(Base, {{AgentValues::ModeID, "veraltet"}}));
+    Configure(With(base_, {{AgentValues::ModeID, "veraltet"}}));
     TForm1& form = CreateForm();
     c.before(form);
     const int speed = form.SpeechControl->Speed;
@@ -158,9 +158,9 @@ TEST_P(CloseCases_, ClosingStoresTheControlsSpeechValues)
     form.Close();
 
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::CurrentMode, DWORD(c.currentMode)},
-                                                 {AgentValues::ModeID, c.currentMode == 1 ? Mode1 : Mode2},
-                                                 {AgentValues::Speed, DWORD(speed)}}));
+    EXPECT_EQ(StoredConfiguration(), With(base_, {{AgentValues::CurrentMode, DWORD(c.currentMode)},
+                                                  {AgentValues::ModeID, c.currentMode == 1 ? mode1_ : mode2_},
+                                                  {AgentValues::Speed, DWORD(speed)}}));
     EXPECT_EQ(form.SpeechControl, nullptr);
 }
 
@@ -169,22 +169,22 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseCases_, ::testing::ValuesIn(CloseCases), C
 TEST_F(ActionsTest, ResetStoresCurrentModeZeroWithAFreshControlsValuesAndEnds)
 {
     Watchdog watchdog;
-    Configure(With(Base, {{AgentValues::CurrentMode, DWORD(2)},
-                          {AgentValues::ModeID, Mode2},
-                          {AgentValues::NoAgent, DWORD(0)}}));
+    Configure(With(base_, {{AgentValues::CurrentMode, DWORD(2)},
+                           {AgentValues::ModeID, mode2_},
+                           {AgentValues::NoAgent, DWORD(0)}}));
     TForm1& form = CreateForm();
     form.useStandardMode->click();
     form.Reset1->Click();
 
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::NoAgent, DWORD(0)},
-                                                 {AgentValues::UseStandardMode, DWORD(1)},
-                                                 {AgentValues::CurrentMode, DWORD(0)},
-                                                 {AgentValues::ModeID, Mode1},
-                                                 {AgentValues::Speed, DWORD(175)},
-                                                 {AgentValues::Pitch, DWORD(50)},
-                                                 {AgentValues::VolumeL, DWORD(100)},
-                                                 {AgentValues::VolumeR, DWORD(100)}}));
+    EXPECT_EQ(StoredConfiguration(), With(base_, {{AgentValues::NoAgent, DWORD(0)},
+                                                  {AgentValues::UseStandardMode, DWORD(1)},
+                                                  {AgentValues::CurrentMode, DWORD(0)},
+                                                  {AgentValues::ModeID, mode1_},
+                                                  {AgentValues::Speed, DWORD(175)},
+                                                  {AgentValues::Pitch, DWORD(50)},
+                                                  {AgentValues::VolumeL, DWORD(100)},
+                                                  {AgentValues::VolumeR, DWORD(100)}}));
 }
 
 TEST_F(ActionsTest, SavingEndsAtTheFirstValueTheControlCannotGiveAndKeepsWhatWasWritten)
@@ -192,11 +192,11 @@ TEST_F(ActionsTest, SavingEndsAtTheFirstValueTheControlCannotGiveAndKeepsWhatWas
     Watchdog watchdog;
     // Without engine modes the control has no identifier for its mode 0.
     WriteFile(Root + "/windows/speech/voices.txt", "");
-    Configure(Base);
+    Configure(base_);
     TForm1& form = CreateForm();
     ASSERT_EQ(form.SpeechControl->ModeCount, 0);
     form.Close();
-    EXPECT_EQ(StoredConfiguration(), With(Base, {{AgentValues::CurrentMode, DWORD(0)}}));
+    EXPECT_EQ(StoredConfiguration(), With(base_, {{AgentValues::CurrentMode, DWORD(0)}}));
 }
 
 TEST_F(ActionsTest, LogTextsRunTogetherAndTheFirstWriteOfARunStartsAnew)
@@ -210,7 +210,7 @@ TEST_F(ActionsTest, LogTextsRunTogetherAndTheFirstWriteOfARunStartsAnew)
 TEST_F(ActionsTest, ExceptionsOfHandlersGoToTheLogWithoutAMessage)
 {
     Watchdog watchdog;
-    Configure(Base);
+    Configure(base_);
     ModalAnswerer answerer;
     TForm1& form = CreateForm();
     for (const char* text : {"eins", "zwei"}) {

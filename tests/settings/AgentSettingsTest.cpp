@@ -23,7 +23,7 @@ namespace {
 
 class AgentSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Machine.EnterEmpty(); }
+    void SetUp() override { machine_.EnterEmpty(); }
 
     // Creates the key (as the installer does) with these values; nullopt leaves the key out.
     static void Configure(const std::optional<Values>& values)
@@ -41,7 +41,7 @@ protected:
         return true;
     }
 
-    TestMachine Machine;
+    TestMachine machine_;
 };
 
 struct FlagCase {

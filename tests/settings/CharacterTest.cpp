@@ -154,18 +154,19 @@ protected:
         // The machine's own character server is left out: the test's one stands in.
         ASSERT_TRUE(Install({"word", "p2tdll", "agent", "characters"}));
         Application->Title = "Tonwick - Settings";
-        Chars = Root + "/windows/msagent/chars";
-        QDir().mkpath(QString::fromStdString(Chars));
-        WriteFile(Chars + "/Figur.acs", "ACS");
-        WriteFile(Chars + "/kaputt.acs", "nichts");
+        chars_ = Root + "/windows/msagent/chars";
+        QDir().mkpath(QString::fromStdString(chars_));
+        WriteFile(chars_ + "/Figur.acs", "ACS");
+        WriteFile(chars_ + "/kaputt.acs", "nichts");
     }
 
     std::string Resolve(const std::string& text) const
     {
         std::string out = text;
-        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{file}", Chars + "/Figur.acs"},
-                                          {"{missing}", Chars + "/Fehlt.acs"},
-                                          {"{refused}", Chars + "/kaputt.acs"}})
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"{file}", chars_ + "/Figur.acs"},
+              {"{missing}", chars_ + "/Fehlt.acs"},
+              {"{refused}", chars_ + "/kaputt.acs"}})
             for (size_t at; (at = out.find(mark)) != std::string::npos;)
                 out.replace(at, mark.size(), value);
         return out;
@@ -187,13 +188,13 @@ protected:
         return std::make_unique<OnceShown>([] { return FindShown<QFileDialog>("SearchAgent"); },
                                            [this, choose](QWidget* w) {
                                                auto* dialog = static_cast<QFileDialog*>(w);
-                                               DialogFolder =
+                                               dialogFolder_ =
                                                    dialog->directory().absolutePath().toStdString();
-                                               DialogTitle = dialog->windowTitle().toStdString();
-                                               DialogFilters = dialog->nameFilters().join('|').toStdString();
-                                               DialogSelected =
+                                               dialogTitle_ = dialog->windowTitle().toStdString();
+                                               dialogFilters_ = dialog->nameFilters().join('|').toStdString();
+                                               dialogSelected_ =
                                                    dialog->selectedFiles().join('|').toStdString();
-                                               ++DialogsShown;
+                                               ++dialogsShown_;
                                                if (choose.empty()) {
                                                    dialog->reject();
                                                } else {
@@ -207,9 +208,9 @@ protected:
                                            });
     }
 
-    std::string Chars;
-    std::string DialogFolder, DialogTitle, DialogFilters, DialogSelected;
-    int DialogsShown = 0;
+    std::string chars_;
+    std::string dialogFolder_, dialogTitle_, dialogFilters_, dialogSelected_;
+    int dialogsShown_ = 0;
 };
 
 class CharacterCases_ : public CharacterTest, public ::testing::WithParamInterface<CharacterCase> {};
@@ -273,18 +274,18 @@ TEST_F(CharacterTest, TheOpenDialogStartsInTheCharacterFolderThenAtTheStoredFile
     FakeAgentServerClass server(FakeAgentBehaviour{});
     TForm1& form = CreateForm();
 
-    auto answer = AnswerOpenDialog(Chars + "/Figur.acs");
+    auto answer = AnswerOpenDialog(chars_ + "/Figur.acs");
     form.AgentAtFileSystem->Click();
-    ASSERT_EQ(DialogsShown, 1);
-    EXPECT_EQ(DialogFolder, QDir(QString::fromStdString(Chars)).absolutePath().toStdString());
-    EXPECT_EQ(DialogTitle, "Microsoft® Agent Dateien");
-    EXPECT_EQ(DialogFilters, "MSAgent Files (*.acs)");
-    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(Chars + "/Figur.acs"));
+    ASSERT_EQ(dialogsShown_, 1);
+    EXPECT_EQ(dialogFolder_, QDir(QString::fromStdString(chars_)).absolutePath().toStdString());
+    EXPECT_EQ(dialogTitle_, "Microsoft® Agent Dateien");
+    EXPECT_EQ(dialogFilters_, "MSAgent Files (*.acs)");
+    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(chars_ + "/Figur.acs"));
 
     answer = AnswerOpenDialog("");
     form.AgentAtFileSystem->Click();
-    ASSERT_EQ(DialogsShown, 2);
-    EXPECT_EQ(DialogSelected, Chars + "/Figur.acs");
+    ASSERT_EQ(dialogsShown_, 2);
+    EXPECT_EQ(dialogSelected_, chars_ + "/Figur.acs");
     form.Close();
 }
 
@@ -295,13 +296,13 @@ TEST_F(CharacterTest, AnUnreadablePathKeepsTheDialogsLastName)
     FakeAgentServerClass server(FakeAgentBehaviour{});
     TForm1& form = CreateForm();
 
-    auto answer = AnswerOpenDialog(Chars + "/kaputt.acs");
+    auto answer = AnswerOpenDialog(chars_ + "/kaputt.acs");
     form.AgentAtFileSystem->Click();
     Configure(With(Key, {{AgentValues::AgentFromFileSystem, DWORD(1)}}));
     answer = AnswerOpenDialog("");
     form.AgentAtFileSystem->Click();
-    ASSERT_EQ(DialogsShown, 2);
-    EXPECT_EQ(DialogSelected, Chars + "/kaputt.acs");
+    ASSERT_EQ(dialogsShown_, 2);
+    EXPECT_EQ(dialogSelected_, chars_ + "/kaputt.acs");
     // The unreadable path loads the default character.
     EXPECT_EQ(FakeAgentServerClass::Calls.back(), "GetCharacterEx(1)");
     EXPECT_EQ(FakeAgentServerClass::Calls[FakeAgentServerClass::Calls.size() - 2], "Load()");
@@ -314,9 +315,9 @@ TEST_F(CharacterTest, ATypedNameWithoutExtensionGetsTheDefaultOne)
     Configure(Key);
     FakeAgentServerClass server(FakeAgentBehaviour{});
     TForm1& form = CreateForm();
-    auto answer = AnswerOpenDialog(Chars + "/Neu");
+    auto answer = AnswerOpenDialog(chars_ + "/Neu");
     form.AgentAtFileSystem->Click();
-    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(Chars + "/Neu.acs"));
+    EXPECT_EQ(StoredOf(AgentValues::AgentFromFileSystem), Stored(chars_ + "/Neu.acs"));
     form.Close();
 }
 

@@ -83,8 +83,8 @@ public:
         Note("Load(" + path + ")");
         if (!Behaviour.refused.empty() && path.find(Behaviour.refused) != std::string::npos)
             return E_FAIL;
-        *characterID = ++FLastID;
-        *requestID = 100 + FLastID;
+        *characterID = ++lastID_;
+        *requestID = 100 + lastID_;
         return S_OK;
     }
     STDMETHODIMP Unload(LONG characterID) override
@@ -131,7 +131,7 @@ protected:
     }
 
 private:
-    LONG FLastID = 0;
+    LONG lastID_ = 0;
 };
 
 class Factory final : public TStaticComObject<IClassFactory> {
@@ -159,7 +159,7 @@ FakeAgentServerClass::FakeAgentServerClass(FakeAgentBehaviour behaviour)
     EXPECT_EQ(CoRegisterClassObject(CLSID_AgentServer, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                     &cookie),
               S_OK);
-    FCookie = cookie;
+    cookie_ = cookie;
 }
 
-FakeAgentServerClass::~FakeAgentServerClass() { CoRevokeClassObject(FCookie); }
+FakeAgentServerClass::~FakeAgentServerClass() { CoRevokeClassObject(cookie_); }

@@ -30,5 +30,5 @@ public:
     static int LiveServers, LiveCharacters;
 
 private:
-    unsigned long FCookie = 0;
+    unsigned long cookie_ = 0;
 };

@@ -22,10 +22,10 @@ protected:
         SettingsTest::SetUp();
         ASSERT_TRUE(Install({"word", "p2tdll"}));
         TDirectSS control(nullptr);
-        Mode2 = WideToAnsi(control.ModeID(2));
+        mode2_ = WideToAnsi(control.ModeID(2));
         Configure(Values{{AgentValues::NoAgent, DWORD(1)}, {AgentValues::CurrentMode, DWORD(1)}});
     }
-    std::string Mode2;
+    std::string mode2_;
 };
 
 void Pick(TComboBox* box, int i)
@@ -45,7 +45,7 @@ TEST_F(TestStartTest, TestStoresTheValuesStartsTheReaderAndPausesFourSeconds)
     form.SpeedButton3->Click();
 
     EXPECT_EQ(StoredOf(AgentValues::CurrentMode), Stored(DWORD(2)));
-    EXPECT_EQ(StoredOf(AgentValues::ModeID), Stored(Mode2));
+    EXPECT_EQ(StoredOf(AgentValues::ModeID), Stored(mode2_));
     EXPECT_FALSE(form.SpeedButton3->isEnabled());
     EXPECT_EQ(form.SpeedButton3->Cursor(), crHourGlass);
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(starts) == "-d Test\n"; })) << ReadFile(starts);

@@ -40,7 +40,7 @@ std::map<std::string, std::string> Machine(const std::string& root)
 
 class SetupTest : public ::testing::Test {
 protected:
-    void SetUp() override { Target.Enter(); }
+    void SetUp() override { target_.Enter(); }
 
     // Starts tonwick-setup with the arguments, its output going to log; returns its process id.
     static pid_t StartSetup(std::vector<std::string> args, const std::string& log)
@@ -52,24 +52,24 @@ protected:
     // Runs tonwick-setup with the arguments; returns its exit code, its output in output.
     int RunSetup(std::vector<std::string> args)
     {
-        std::string log = scratch + "/setup.log";
+        std::string log = scratch_ + "/setup.log";
         int rc = WaitForExit(StartSetup(std::move(args), log));
-        output = ReadFile(log);
+        output_ = ReadFile(log);
         return rc;
     }
 
     void ExpectHivesParse()
     {
         for (const char* hive : {"/registry/user.reg", "/registry/classes.reg"}) {
-            ASSERT_TRUE(fs::is_regular_file(root + hive)) << hive;
+            ASSERT_TRUE(fs::is_regular_file(root_ + hive)) << hive;
             std::string error;
-            EXPECT_TRUE(ParseHive(ReadFile(root + hive), error)) << hive << ": " << error;
+            EXPECT_TRUE(ParseHive(ReadFile(root_ + hive), error)) << hive << ": " << error;
         }
     }
 
-    TestMachine Target; // Root is not made: tonwick-setup makes it
-    const std::string scratch = Target.Dir, root = Target.Root;
-    std::string output;
+    TestMachine target_; // Root is not made: tonwick-setup makes it
+    const std::string scratch_ = target_.Dir, root_ = target_.Root;
+    std::string output_;
 };
 
 } // namespace
@@ -77,12 +77,12 @@ protected:
 TEST_F(SetupTest, FreshRootGetsHivesWindowsFolderAndConfigKeyAndSetupCanRunAgain)
 {
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(RunSetup({"--root", root}), 0) << output;
+        ASSERT_EQ(RunSetup({"--root", root_}), 0) << output_;
         ExpectHivesParse();
-        EXPECT_TRUE(fs::is_directory(root + "/windows"));
+        EXPECT_TRUE(fs::is_directory(root_ + "/windows"));
 
         std::string error;
-        auto user = ParseHive(ReadFile(root + "/registry/user.reg"), error);
+        auto user = ParseHive(ReadFile(root_ + "/registry/user.reg"), error);
         ASSERT_TRUE(user) << error;
         const RegKey* agent = user->Find("Software\\Kelvarion\\Agent");
         ASSERT_NE(agent, nullptr);
@@ -101,15 +101,15 @@ TEST_F(SetupTest, FreshRootGetsHivesWindowsFolderAndConfigKeyAndSetupCanRunAgain
 // missing); a choice the user stored stays when setup runs again.
 TEST_F(SetupTest, TheCharacterIsSwitchedOnOnceAndTheUsersChoiceStays)
 {
-    ASSERT_EQ(RunSetup({"--root", root, "--without", "agent"}), 0) << output;
-    EXPECT_FALSE(fs::exists(root + "/windows/msagent/AgentSvr.exe"));
+    ASSERT_EQ(RunSetup({"--root", root_, "--without", "agent"}), 0) << output_;
+    EXPECT_FALSE(fs::exists(root_ + "/windows/msagent/AgentSvr.exe"));
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
         EXPECT_EQ(reg.ReadInteger("noAgent"), 0);
         reg.WriteBool("noAgent", true);
     }
-    ASSERT_EQ(RunSetup({"--root", root}), 0) << output;
+    ASSERT_EQ(RunSetup({"--root", root_}), 0) << output_;
     TRegistry reg(KEY_READ);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
     EXPECT_EQ(reg.ReadInteger("noAgent"), 1);
@@ -117,7 +117,7 @@ TEST_F(SetupTest, TheCharacterIsSwitchedOnOnceAndTheUsersChoiceStays)
 
 TEST_F(SetupTest, WithoutConfigLeavesTheKeyOut)
 {
-    ASSERT_EQ(RunSetup({"--root", root, "--without", "config"}), 0) << output;
+    ASSERT_EQ(RunSetup({"--root", root_, "--without", "config"}), 0) << output_;
     ExpectHivesParse();
     EXPECT_FALSE(TRegistry().KeyExists("\\Software\\Kelvarion\\Agent"));
     EXPECT_FALSE(TRegistry().KeyExists("\\Software"));
@@ -130,31 +130,31 @@ TEST_F(SetupTest, BadCommandLinesFailWithExitCode2AndTouchNothing)
         const char* message;
     };
     const Case cases[] = {
-        {{"--root", root, "--without", "nosuch"}, "unknown component 'nosuch'"},
-        {{"--root", root, "--without"}, "--without needs a component name"},
+        {{"--root", root_, "--without", "nosuch"}, "unknown component 'nosuch'"},
+        {{"--root", root_, "--without"}, "--without needs a component name"},
         {{"--root"}, "--root needs a folder"},
-        {{"--root", root, "--bogus"}, "unknown argument '--bogus'"},
+        {{"--root", root_, "--bogus"}, "unknown argument '--bogus'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunSetup(c.args), 2) << c.message;
-        EXPECT_NE(output.find(c.message), std::string::npos) << output;
-        EXPECT_FALSE(fs::exists(root)) << c.message;
+        EXPECT_NE(output_.find(c.message), std::string::npos) << output_;
+        EXPECT_FALSE(fs::exists(root_)) << c.message;
     }
 }
 
 TEST_F(SetupTest, UnparseableHiveStopsSetupAndStaysAsItIs)
 {
-    fs::create_directories(root + "/registry");
+    fs::create_directories(root_ + "/registry");
     const std::string broken = "not a hive\n";
-    WriteFile(root + "/registry/user.reg", broken);
-    EXPECT_EQ(RunSetup({"--root", root}), 1);
-    EXPECT_NE(output.find("cannot be parsed"), std::string::npos) << output;
-    EXPECT_EQ(ReadFile(root + "/registry/user.reg"), broken);
+    WriteFile(root_ + "/registry/user.reg", broken);
+    EXPECT_EQ(RunSetup({"--root", root_}), 1);
+    EXPECT_NE(output_.find("cannot be parsed"), std::string::npos) << output_;
+    EXPECT_EQ(ReadFile(root_ + "/registry/user.reg"), broken);
 }
 
 TEST_F(SetupTest, DefaultRootIsTonwickRoot)
 {
-    ASSERT_EQ(RunSetup({}), 0) << output;
+    ASSERT_EQ(RunSetup({}), 0) << output_;
     ExpectHivesParse();
     EXPECT_TRUE(TRegistry().KeyExists("\\Software\\Kelvarion\\Agent"));
 }
@@ -170,31 +170,31 @@ TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)
         all.insert(all.end(), cheap.begin(), cheap.end());
         return all;
     };
-    const std::string single = scratch + "/single";
-    ASSERT_EQ(RunSetup(args(single)), 0) << output;
+    const std::string single = scratch_ + "/single";
+    ASSERT_EQ(RunSetup(args(single)), 0) << output_;
     const auto expected = Machine(single);
     ASSERT_TRUE(expected.count("windows/speech/xvoice.dll"));
     const int rounds = 3, runs = 4;
     for (int round = 0; round < rounds; ++round) {
-        const std::string shared = scratch + "/shared" + std::to_string(round);
+        const std::string shared = scratch_ + "/shared" + std::to_string(round);
         std::vector<pid_t> started;
         for (int run = 0; run < runs; ++run)
-            started.push_back(StartSetup(args(shared), scratch + "/run" + std::to_string(run) + ".log"));
+            started.push_back(StartSetup(args(shared), scratch_ + "/run" + std::to_string(run) + ".log"));
         // The runs take their turns at the lock: the last one to get it waits for all the others.
         for (int run = 0; run < runs; ++run)
             EXPECT_EQ(WaitForExit(started[size_t(run)], runs * 120000), 0)
                 << "round " << round << ":\n"
-                << ReadFile(scratch + "/run" + std::to_string(run) + ".log");
+                << ReadFile(scratch_ + "/run" + std::to_string(run) + ".log");
         EXPECT_EQ(Machine(shared), expected) << "round " << round;
     }
 }
 
 TEST_F(SetupTest, ALinkPlantedAsTheMachineLockStopsSetup)
 {
-    fs::create_directories(root);
-    fs::create_symlink(scratch + "/planted", root + "/.setup.lock");
-    EXPECT_EQ(RunSetup({"--root", root}), 1) << output;
-    EXPECT_NE(output.find(root + "/.setup.lock"), std::string::npos) << output;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch + "/planted")));
-    EXPECT_FALSE(fs::exists(root + "/registry"));
+    fs::create_directories(root_);
+    fs::create_symlink(scratch_ + "/planted", root_ + "/.setup.lock");
+    EXPECT_EQ(RunSetup({"--root", root_}), 1) << output_;
+    EXPECT_NE(output_.find(root_ + "/.setup.lock"), std::string::npos) << output_;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch_ + "/planted")));
+    EXPECT_FALSE(fs::exists(root_ + "/registry"));
 }

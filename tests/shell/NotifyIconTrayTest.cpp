@@ -60,26 +60,26 @@ protected:
     {
         ASSERT_NE(Session, nullptr) << Problem;
         ApplicationTest::SetUp();
-        Form = std::make_unique<CallbackForm>();
+        form_ = std::make_unique<CallbackForm>();
     }
 
     void TearDown() override
     {
-        Form.reset();
+        form_.reset();
         ApplicationTest::TearDown();
     }
 
     NOTIFYICONDATAA Data(const char* tip, HICON icon = nullptr) const
     {
-        NOTIFYICONDATAA data{88,          Form->Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP,
-                             TrayMessage, icon,           ""};
+        NOTIFYICONDATAA data{88, form_->Handle(), 1111, NIF_MESSAGE | NIF_ICON | NIF_TIP, TrayMessage, icon,
+                             ""};
         std::strncpy(data.szTip, tip, sizeof data.szTip - 1);
         return data;
     }
 
     static std::unique_ptr<TraySession> Session;
     static std::string Problem;
-    std::unique_ptr<CallbackForm> Form;
+    std::unique_ptr<CallbackForm> form_;
 };
 
 std::unique_ptr<TraySession> TrayTest::Session;
@@ -135,11 +135,11 @@ TEST_F(TrayTest, MouseActionsPostTheCallbackMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Form->Received.clear();
+        form_->Received.clear();
         ASSERT_TRUE(Session->Click(icon, c.button));
-        ASSERT_TRUE(PumpUntil([&] { return Form->Received.size() >= c.messages.size(); }));
+        ASSERT_TRUE(PumpUntil([&] { return form_->Received.size() >= c.messages.size(); }));
         std::vector<LPARAM> messages;
-        for (const TMessage& m : Form->Received) {
+        for (const TMessage& m : form_->Received) {
             EXPECT_EQ(m.WParam, 1111u);
             messages.push_back(m.LParam);
         }

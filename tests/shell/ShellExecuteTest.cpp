@@ -34,21 +34,21 @@ class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDir = std::filesystem::canonical(FTemp.Path()).string();
-        FLog = FDir + "/argv.txt";
-        setenv("SHELL_TEST_ARGV_LOG", FLog.c_str(), 1);
-        FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        dir_ = std::filesystem::canonical(temp_.Path()).string();
+        log_ = dir_ + "/argv.txt";
+        setenv("SHELL_TEST_ARGV_LOG", log_.c_str(), 1);
+        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         // Named as the programs name ours: with ".exe", which the file does not have.
-        FWriter = SHELL_ARGV_WRITER ".exe";
+        writer_ = SHELL_ARGV_WRITER ".exe";
     }
 
     void TearDown() override
     {
-        setenv("PATH", FOldPath.c_str(), 1);
+        setenv("PATH", oldPath_.c_str(), 1);
         unsetenv("SHELL_TEST_ARGV_LOG");
     }
 
-    std::string Path(const char* name) const { return FDir + "/" + name; }
+    std::string Path(const char* name) const { return dir_ + "/" + name; }
 
     // An opener stand-in that logs like the argument writer, first on PATH.
     void InstallOpener()
@@ -61,13 +61,13 @@ protected:
             "mv \"$SHELL_TEST_ARGV_LOG.part\" \"$SHELL_TEST_ARGV_LOG\"\n");
         std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_exec,
                                      std::filesystem::perm_options::add);
-        setenv("PATH", (Path("bin") + ":" + FOldPath).c_str(), 1);
+        setenv("PATH", (Path("bin") + ":" + oldPath_).c_str(), 1);
     }
 
     // The started program's log: its working folder, then its arguments. Fails after a long wait.
     std::optional<Lines> WaitForLog()
     {
-        QFile file(QString::fromStdString(FLog));
+        QFile file(QString::fromStdString(log_));
         if (!WaitUntil([&] { return file.exists(); }, 30000, {}, 20))
             return std::nullopt;
         if (!file.open(QIODevice::ReadOnly))
@@ -80,8 +80,8 @@ protected:
         return lines;
     }
 
-    ScratchFolder FTemp;
-    std::string FDir, FLog, FOldPath, FWriter;
+    ScratchFolder temp_;
+    std::string dir_, log_, oldPath_, writer_;
 };
 
 TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
@@ -104,14 +104,14 @@ TEST_F(ShellExecuteTest, StartsOwnProgramWithItsArgumentsAsGiven)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params ? c.params : "(null)");
-        const std::string program = c.windowsPath ? Backslashed(FWriter) : FWriter;
-        const std::string dir = c.windowsPath ? Backslashed(FDir) : FDir;
+        const std::string program = c.windowsPath ? Backslashed(writer_) : writer_;
+        const std::string dir = c.windowsPath ? Backslashed(dir_) : dir_;
         EXPECT_GT(Code(ShellExecuteA(nullptr, c.verb, program.c_str(), c.params, dir.c_str(), SW_SHOWNORMAL)),
                   32);
         const auto log = WaitForLog();
         ASSERT_TRUE(log);
         ASSERT_FALSE(log->empty());
-        EXPECT_EQ(log->front(), FDir);
+        EXPECT_EQ(log->front(), dir_);
         EXPECT_EQ(Lines(log->begin() + 1, log->end()), c.arguments);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("made"))));
     }
@@ -132,9 +132,9 @@ TEST_F(ShellExecuteTest, FailuresGiveWindowsCodes)
         {"open", Path("no-folder/program.exe"), "", SE_ERR_PNF},
         {"open", Path("missing.chm"), "", SE_ERR_FNF},
         {"open", Path("plain.exe"), "", SE_ERR_ACCESSDENIED},
-        {"open", FWriter, Path("no-folder"), SE_ERR_PNF},
+        {"open", writer_, Path("no-folder"), SE_ERR_PNF},
         {"open", "", "", SE_ERR_FNF},
-        {"print", FWriter, "", SE_ERR_NOASSOC},
+        {"print", writer_, "", SE_ERR_NOASSOC},
         {"edit", Path("hilfe.chm"), "", SE_ERR_NOASSOC},
     };
     for (const Case& c : cases) {
@@ -156,8 +156,8 @@ TEST_F(ShellExecuteTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument)
     const Case cases[] = {
         {Path("hilfe.chm"), "", Path("hilfe.chm")},
         {Backslashed(Path("hilfe.chm")), "", Path("hilfe.chm")},
-        {"hilfe.chm", FDir, Path("hilfe.chm")},
-        {"-n", FDir, Path("-n")},
+        {"hilfe.chm", dir_, Path("hilfe.chm")},
+        {"-n", dir_, Path("-n")},
         {"http://example.org/a?b=1;c=$(touch made)", "", "http://example.org/a?b=1;c=$(touch made)"},
         {"https://example.org/downloads/ms/x.exe", "", "https://example.org/downloads/ms/x.exe"},
     };
@@ -181,7 +181,7 @@ TEST_F(ShellExecuteTest, WithoutAnOpenerNothingIsAssociated)
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", Path("hilfe.chm").c_str(), "", "", SW_SHOW)),
               SE_ERR_NOASSOC);
     // Our own programs need no opener.
-    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", FWriter.c_str(), "x", "", SW_SHOW)), 32);
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", writer_.c_str(), "x", "", SW_SHOW)), 32);
     EXPECT_TRUE(WaitForLog());
 }
 

@@ -32,10 +32,10 @@ protected:
         SpeechMachineTest::SetUp();
         if (HasFatalFailure())
             return;
-        Control = std::make_unique<TDirectSS>(nullptr);
+        control_ = std::make_unique<TDirectSS>(nullptr);
     }
 
-    std::unique_ptr<TDirectSS> Control;
+    std::unique_ptr<TDirectSS> control_;
 };
 
 using IntProperty = TDirectSSProperty<int> TDirectSS::*;
@@ -49,10 +49,10 @@ struct PropertyCase {
 
 TEST_F(InstalledSpeech, OffersTheGermanAndEnglishModes)
 {
-    ASSERT_EQ(static_cast<int>(Control->ModeCount), 2);
-    EXPECT_EQ(Narrow(Control->ModeName(1)), "Deutsch (espeak-ng)");
-    EXPECT_EQ(Narrow(Control->ModeName(2)), "English (espeak-ng)");
-    std::string id1 = Narrow(Control->ModeID(1)), id2 = Narrow(Control->ModeID(2));
+    ASSERT_EQ(static_cast<int>(control_->ModeCount), 2);
+    EXPECT_EQ(Narrow(control_->ModeName(1)), "Deutsch (espeak-ng)");
+    EXPECT_EQ(Narrow(control_->ModeName(2)), "English (espeak-ng)");
+    std::string id1 = Narrow(control_->ModeID(1)), id2 = Narrow(control_->ModeID(2));
     EXPECT_EQ(id1.size(), 36u);
     EXPECT_EQ(id1.find('{'), std::string::npos);
     EXPECT_NE(id1, id2);
@@ -61,7 +61,7 @@ TEST_F(InstalledSpeech, OffersTheGermanAndEnglishModes)
     EXPECT_EQ(Narrow(second.ModeID(1)), id1);
     for (int bad : {-1, 3}) {
         try {
-            Control->ModeName(bad);
+            control_->ModeName(bad);
             ADD_FAILURE() << "ModeName(" << bad << ") did not raise";
         } catch (const Exception& e) {
             EXPECT_NE(e.Message.find("ModeName"), std::string::npos) << e.Message;
@@ -79,13 +79,13 @@ TEST_F(InstalledSpeech, RegistersTheInstalledModule)
 
 TEST_F(InstalledSpeech, StartsWithTheDefaultValues)
 {
-    EXPECT_EQ(static_cast<int>(Control->Speed), 175);
-    EXPECT_EQ(static_cast<int>(Control->Pitch), 50);
-    EXPECT_EQ(static_cast<int>(Control->VolumeLeft), 100);
-    EXPECT_EQ(static_cast<int>(Control->VolumeRight), 100);
-    EXPECT_EQ(static_cast<int>(Control->CurrentMode), 1);
-    Control->Initialized = 1;
-    EXPECT_EQ(static_cast<SHORT>(Control->Initialized), 1);
+    EXPECT_EQ(static_cast<int>(control_->Speed), 175);
+    EXPECT_EQ(static_cast<int>(control_->Pitch), 50);
+    EXPECT_EQ(static_cast<int>(control_->VolumeLeft), 100);
+    EXPECT_EQ(static_cast<int>(control_->VolumeRight), 100);
+    EXPECT_EQ(static_cast<int>(control_->CurrentMode), 1);
+    control_->Initialized = 1;
+    EXPECT_EQ(static_cast<SHORT>(control_->Initialized), 1);
 }
 
 TEST_F(InstalledSpeech, KeepsTheValuesWithinTheirRanges)
@@ -100,12 +100,12 @@ TEST_F(InstalledSpeech, KeepsTheValuesWithinTheirRanges)
         {"CurrentMode", &TDirectSS::CurrentMode, 2},
     };
     for (const PropertyCase& c : cases) {
-        (*Control.*c.Property) = c.Value;
-        EXPECT_EQ(static_cast<int>(*Control.*c.Property), c.Value) << c.Name;
+        (*control_.*c.Property) = c.Value;
+        EXPECT_EQ(static_cast<int>(*control_.*c.Property), c.Value) << c.Name;
     }
     // 0 selects the default mode.
-    Control->CurrentMode = 0;
-    EXPECT_EQ(static_cast<int>(Control->CurrentMode), 1);
+    control_->CurrentMode = 0;
+    EXPECT_EQ(static_cast<int>(control_->CurrentMode), 1);
 }
 
 TEST_F(InstalledSpeech, RefusesValuesOutOfRangeNamingTheProperty)
@@ -122,14 +122,14 @@ TEST_F(InstalledSpeech, RefusesValuesOutOfRangeNamingTheProperty)
         {"ModeCount", &TDirectSS::ModeCount, 5},
     };
     for (const PropertyCase& c : cases) {
-        int before = *Control.*c.Property;
+        int before = *control_.*c.Property;
         try {
-            (*Control.*c.Property) = c.Value;
+            (*control_.*c.Property) = c.Value;
             ADD_FAILURE() << c.Name << " = " << c.Value << " was accepted";
         } catch (const EOleSysError& e) {
             EXPECT_NE(e.Message.find(c.Name), std::string::npos) << e.Message;
         }
-        EXPECT_EQ(static_cast<int>(*Control.*c.Property), before) << c.Name;
+        EXPECT_EQ(static_cast<int>(*control_.*c.Property), before) << c.Name;
     }
 }
 
@@ -143,13 +143,13 @@ TEST_F(InstalledSpeech, CapturesEveryTextAndEndsEachInOrderOnTheGuiThread)
 
     std::vector<int> ends;
     bool offThread = false;
-    Control->OnAudioStop = [&](QObject* sender, int, int) {
+    control_->OnAudioStop = [&](QObject* sender, int, int) {
         offThread = offThread || QThread::currentThread() != qApp->thread();
-        EXPECT_EQ(sender, Control.get());
+        EXPECT_EQ(sender, control_.get());
         ends.push_back(static_cast<int>(ends.size()));
     };
     for (const std::string& t : texts)
-        Control->Speak(AnsiToWide(t));
+        control_->Speak(AnsiToWide(t));
 
     // The ends wait for event processing: with the GUI thread blocked until every text has been
     // written, none has arrived.
@@ -181,8 +181,8 @@ TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
     setenv("TONWICK_SPEECH_CAPTURE", later.path().toUtf8().constData(), 1);
 
     int ends = 0;
-    Control->OnAudioStop = [&](QObject*, int, int) { ++ends; };
-    Control->Speak(AnsiToWide("Wie beim Start."));
+    control_->OnAudioStop = [&](QObject*, int, int) { ++ends; };
+    control_->Speak(AnsiToWide("Wie beim Start."));
     ASSERT_TRUE(PumpUntil([&] { return ends == 1; }, SpeechPatience));
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Wie beim Start."});
     EXPECT_TRUE(later.entryList(QDir::Files).isEmpty());
@@ -199,7 +199,7 @@ TEST_F(InstalledSpeech, KeepsTheCaptureFolderItWasMadeWith)
 TEST_F(InstalledSpeech, DeletingTheControlInItsHandlerDropsItsQueuedTexts)
 {
     int ends = 0;
-    TDirectSS* control = Control.release();
+    TDirectSS* control = control_.release();
     control->OnAudioStop = [&](QObject*, int, int) {
         ++ends;
         delete control;
@@ -226,9 +226,9 @@ TEST_F(InstalledSpeech, VoiceDialogAppliesItsValues)
                          dlg->findChild<QSpinBox*>("VolumeRight")->setValue(40);
                          static_cast<QDialog*>(dlg)->accept();
                      });
-    Control->GeneralDlg(nullptr);
-    EXPECT_EQ(static_cast<int>(Control->Speed), 300);
-    EXPECT_EQ(static_cast<int>(Control->VolumeRight), 40);
+    control_->GeneralDlg(nullptr);
+    EXPECT_EQ(static_cast<int>(control_->Speed), 300);
+    EXPECT_EQ(static_cast<int>(control_->VolumeRight), 40);
 }
 
 // Machines with a part of the speech installation left out.
@@ -272,7 +272,7 @@ TEST_F(InstalledSpeech, LexiconDialogStoresItsWords)
                          table->setItem(0, 1, new QTableWidgetItem("Tonn-wick"));
                          static_cast<QDialog*>(dlg)->accept();
                      });
-    Control->LexiconDlg(nullptr);
+    control_->LexiconDlg(nullptr);
     QFile f(QString::fromStdString(Root) + "/windows/speech/lexicon.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "Tonwick\tTonn-wick\n");

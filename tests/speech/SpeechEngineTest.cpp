@@ -112,16 +112,16 @@ TEST(SpeechModes, RecordedModesKeepOrderAndStableIds)
 // Capture through the engine of the process.
 class EngineCapture : public ::testing::Test {
 protected:
-    void SetUp() override { Machine.Enter(); }
+    void SetUp() override { machine_.Enter(); }
     void TearDown() override { unsetenv("TONWICK_SPEECH_CAPTURE"); }
 
     QString Captured(int seq, const char* ext) const
     {
-        return QDir(QString::fromStdString(Machine.Capture))
+        return QDir(QString::fromStdString(machine_.Capture))
             .filePath(QString("%1-%2.%3").arg(getpid()).arg(seq, 4, 10, QChar('0')).arg(ext));
     }
 
-    TestMachine Machine;
+    TestMachine machine_;
 };
 
 TEST_F(EngineCapture, WritesEveryTextExactlyWithItsAudioInOrder)
@@ -243,7 +243,7 @@ TEST_F(EngineCapture, ReplacesLinksPlantedAtTheNextNamesAndLeavesTheirTargetsAlo
     while (QFile::exists(Captured(seq + 1, "txt")))
         ++seq;
 
-    QString target = QDir(QString::fromStdString(Machine.Capture)).filePath("target");
+    QString target = QDir(QString::fromStdString(machine_.Capture)).filePath("target");
     {
         QFile t(target);
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));

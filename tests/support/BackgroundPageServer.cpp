@@ -8,43 +8,43 @@
 #include <unistd.h>
 
 BackgroundPageServer::BackgroundPageServer(std::map<std::string, std::string> pages)
-    : FPages(std::move(pages))
+    : pages_(std::move(pages))
 {
-    FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(FSocket, 16) != 0 ||
-        getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (FSocket >= 0)
-            close(FSocket);
+    if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(socket_, 16) != 0 ||
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (socket_ >= 0)
+            close(socket_);
         throw std::runtime_error("page server: cannot listen on 127.0.0.1");
     }
-    FPort = ntohs(address.sin_port);
-    FThread = std::thread([this] { Serve(); });
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
 }
 
 BackgroundPageServer::~BackgroundPageServer()
 {
-    FStop = true;
-    FThread.join();
-    close(FSocket);
+    stop_ = true;
+    thread_.join();
+    close(socket_);
 }
 
 std::string BackgroundPageServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(FPort) + path;
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void BackgroundPageServer::Serve()
 {
-    while (!FStop) {
-        pollfd p{FSocket, POLLIN, 0};
+    while (!stop_) {
+        pollfd p{socket_, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
-        const int client = accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
         Answer(client);
@@ -66,15 +66,15 @@ void BackgroundPageServer::Answer(int client)
             return;
         request.append(buffer, size_t(n));
     }
-    ++FRequests;
+    ++requests_;
     const size_t methodEnd = request.find(' ');
     const size_t pathEnd = methodEnd == std::string::npos ? methodEnd : request.find(' ', methodEnd + 1);
     const std::string method = request.substr(0, methodEnd);
     const std::string path =
         pathEnd == std::string::npos ? "" : request.substr(methodEnd + 1, pathEnd - methodEnd - 1);
-    const auto page = FPages.find(path);
+    const auto page = pages_.find(path);
     std::string answer;
-    if (method == "GET" && page != FPages.end())
+    if (method == "GET" && page != pages_.end())
         answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                  std::to_string(page->second.size()) +
                  "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page->second;

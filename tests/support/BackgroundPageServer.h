@@ -18,16 +18,16 @@ public:
     // "http://127.0.0.1:<port><path>"
     std::string Url(const std::string& path) const;
     // The requests answered so far, whatever their method.
-    int Requests() const { return FRequests; }
+    int Requests() const { return requests_; }
 
 private:
     void Serve();
     void Answer(int client);
 
-    std::map<std::string, std::string> FPages;
-    int FSocket = -1;
-    int FPort = 0;
-    std::atomic<bool> FStop{false};
-    std::atomic<int> FRequests{0};
-    std::thread FThread;
+    std::map<std::string, std::string> pages_;
+    int socket_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
 };

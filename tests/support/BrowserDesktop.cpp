@@ -186,14 +186,14 @@ std::optional<std::string> RunXdotool(const std::vector<std::string>& arguments)
     return Output(argv);
 }
 
-BrowserDesktop::BrowserDesktop(bool windowManager) : FWindowManager(windowManager)
+BrowserDesktop::BrowserDesktop(bool windowManager) : windowManager_(windowManager)
 {
     try {
-        FBusLauncher = Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, {}, "at-spi.log");
+        busLauncher_ = Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, {}, "at-spi.log");
         const std::vector<std::string> getAddress{"dbus-send",     "--session",
                                                   "--print-reply", "--dest=org.a11y.Bus",
                                                   "/org/a11y/bus", "org.a11y.Bus.GetAddress"};
-        if (FBusLauncher <= 0 || !WaitUntil([&] { return Output(getAddress).has_value(); }))
+        if (busLauncher_ <= 0 || !WaitUntil([&] { return Output(getAddress).has_value(); }))
             throw std::runtime_error("browser desktop: the accessibility bus did not start");
         // Switched on as a screen reader does: browsers offer their pages on the bus from then on.
         if (!Output({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
@@ -202,16 +202,16 @@ BrowserDesktop::BrowserDesktop(bool windowManager) : FWindowManager(windowManage
             throw std::runtime_error("browser desktop: accessibility cannot be switched on");
         atspi_init();
         if (windowManager) {
-            FOpenbox = Start({"openbox"}, {}, "openbox.log");
-            if (FOpenbox <= 0 || !WaitUntil([] {
+            openbox_ = Start({"openbox"}, {}, "openbox.log");
+            if (openbox_ <= 0 || !WaitUntil([] {
                     return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
                                .value_or("")
                                .find("window id") != std::string::npos;
                 }))
                 throw std::runtime_error("browser desktop: openbox did not start");
         }
-        std::filesystem::create_directory(FFolder / "profile");
-        WriteFile(FFolder / "profile/user.js", Preferences);
+        std::filesystem::create_directory(folder_ / "profile");
+        WriteFile(folder_ / "profile/user.js", Preferences);
     } catch (...) {
         Stop();
         throw;
@@ -233,7 +233,7 @@ pid_t BrowserDesktop::Start(const std::vector<std::string>& argv, const std::vec
     for (const auto& e : environment)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    const std::string logPath = FFolder / log;
+    const std::string logPath = folder_ / log;
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0)
@@ -254,8 +254,8 @@ pid_t BrowserDesktop::Start(const std::vector<std::string>& argv, const std::vec
 
 void BrowserDesktop::Stop()
 {
-    std::vector<pid_t> all = FOthers;
-    all.insert(all.end(), {FFirefox, FOpenbox, FBusLauncher});
+    std::vector<pid_t> all = others_;
+    all.insert(all.end(), {firefox_, openbox_, busLauncher_});
     for (pid_t pid : all) {
         if (pid <= 0)
             continue;
@@ -265,8 +265,8 @@ void BrowserDesktop::Stop()
             waitpid(pid, nullptr, 0);
         }
     }
-    FOthers.clear();
-    FFirefox = FOpenbox = FBusLauncher = -1;
+    others_.clear();
+    firefox_ = openbox_ = busLauncher_ = -1;
 }
 
 uint32_t BrowserDesktop::WaitForWindow(const std::vector<std::string>& search, int timeoutMs) const
@@ -281,11 +281,11 @@ uint32_t BrowserDesktop::WaitForWindow(const std::vector<std::string>& search, i
 uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& title, std::string& problem,
                                      Wait wait)
 {
-    const std::string profile = FFolder / "profile";
-    if (FFirefox <= 0) {
-        FFirefox = Start({"firefox-esr", "--profile", profile, url},
+    const std::string profile = folder_ / "profile";
+    if (firefox_ <= 0) {
+        firefox_ = Start({"firefox-esr", "--profile", profile, url},
                          {"GNOME_ACCESSIBILITY=1", "MOZ_CRASHREPORTER_DISABLE=1"}, "firefox.log");
-        if (FFirefox <= 0) {
+        if (firefox_ <= 0) {
             problem = "firefox-esr did not start";
             return 0;
         }
@@ -294,7 +294,7 @@ uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& 
         return 0;
     }
     const uint32_t window =
-        WaitForWindow({"--pid", std::to_string(FFirefox), "--name", Exact(title + " ")}, 60000);
+        WaitForWindow({"--pid", std::to_string(firefox_), "--name", Exact(title + " ")}, 60000);
     if (!window) {
         problem = "no Firefox window titled \"" + title + "\" came";
         return 0;
@@ -309,10 +309,10 @@ uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& 
 uint32_t BrowserDesktop::OpenOtherWindow(const std::string& title)
 {
     const pid_t pid = Start({"xmessage", "-title", title, "-center", title}, {},
-                            "xmessage-" + std::to_string(FOthers.size()) + ".log");
+                            "xmessage-" + std::to_string(others_.size()) + ".log");
     if (pid <= 0)
         return 0;
-    FOthers.push_back(pid);
+    others_.push_back(pid);
     // xmessage does not name its process on its window.
     return WaitForWindow({"--name", Exact(title) + "$"}, 30000);
 }
@@ -323,12 +323,12 @@ bool BrowserDesktop::Activate(uint32_t window)
     return WaitUntil([&] {
         if (ActiveWindow() == window)
             return true;
-        RunXdotool({FWindowManager ? "windowactivate" : "windowfocus", id});
+        RunXdotool({windowManager_ ? "windowactivate" : "windowfocus", id});
         return false;
     });
 }
 
 uint32_t BrowserDesktop::ActiveWindow() const
 {
-    return FirstWindow(RunXdotool({FWindowManager ? "getactivewindow" : "getwindowfocus"}));
+    return FirstWindow(RunXdotool({windowManager_ ? "getactivewindow" : "getwindowfocus"}));
 }

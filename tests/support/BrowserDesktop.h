@@ -41,7 +41,7 @@ public:
     // The window that xdotool sees active (focused, without a window manager); 0 when none.
     uint32_t ActiveWindow() const;
 
-    pid_t BrowserProcess() const { return FFirefox; }
+    pid_t BrowserProcess() const { return firefox_; }
 
 private:
     pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -49,10 +49,10 @@ private:
     uint32_t WaitForWindow(const std::vector<std::string>& search, int timeoutMs) const;
     void Stop();
 
-    ScratchFolder FFolder;
-    bool FWindowManager;
-    pid_t FBusLauncher = -1, FOpenbox = -1, FFirefox = -1;
-    std::vector<pid_t> FOthers;
+    ScratchFolder folder_;
+    bool windowManager_;
+    pid_t busLauncher_ = -1, openbox_ = -1, firefox_ = -1;
+    std::vector<pid_t> others_;
 };
 
 // xdotool on the process's display; its output, or nothing when it failed.

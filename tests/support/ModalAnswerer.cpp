@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-ModalAnswerer::ModalAnswerer(QString button, int afterMs) : FButton(std::move(button)), FAfterMs(afterMs)
+ModalAnswerer::ModalAnswerer(QString button, int afterMs) : button_(std::move(button)), afterMs_(afterMs)
 {
     qApp->installEventFilter(this);
 }
@@ -48,7 +48,7 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event)
     Shown.push_back(shown);
     QPointer<QWidget> open(window);
     const size_t index = Shown.size() - 1;
-    QTimer::singleShot(FAfterMs, this, [this, open, index] {
+    QTimer::singleShot(afterMs_, this, [this, open, index] {
         if (open && open->isVisible() && QApplication::activeModalWidget() == open)
             Answer(open, index);
     });
@@ -63,7 +63,7 @@ void ModalAnswerer::Answer(QWidget* window, size_t index)
     QAbstractButton* chosen = nullptr;
     const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons)
-        if (!FButton.isEmpty() && button->text() == FButton)
+        if (!button_.isEmpty() && button->text() == button_)
             chosen = button;
     auto* box = qobject_cast<QMessageBox*>(window);
     if (!chosen && box && !box->buttons().isEmpty())

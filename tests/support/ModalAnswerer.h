@@ -37,6 +37,6 @@ protected:
 private:
     void Answer(QWidget* window, size_t index);
 
-    QString FButton;
-    int FAfterMs;
+    QString button_;
+    int afterMs_;
 };

@@ -2,11 +2,11 @@
 
 OnceShown::OnceShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
 {
-    QObject::connect(&FPoll, &QTimer::timeout, [this, find = std::move(find), act = std::move(act)] {
+    QObject::connect(&poll_, &QTimer::timeout, [this, find = std::move(find), act = std::move(act)] {
         if (QWidget* w = find()) {
-            FPoll.stop();
+            poll_.stop();
             act(w);
         }
     });
-    FPoll.start(10);
+    poll_.start(10);
 }

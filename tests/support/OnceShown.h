@@ -13,7 +13,7 @@ public:
     OnceShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
 
 private:
-    QTimer FPoll;
+    QTimer poll_;
 };
 
 // The visible top-level widget of class W with the object name, or null.

@@ -6,22 +6,22 @@
 
 PageServer::PageServer()
 {
-    if (!FServer.listen(QHostAddress::LocalHost, 0))
+    if (!server_.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("PageServer: cannot listen on 127.0.0.1: " +
-                                 FServer.errorString().toStdString());
-    connect(&FServer, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+                                 server_.errorString().toStdString());
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
 }
 
-void PageServer::Serve(const std::string& path, ServedPage page) { FPages[path] = std::move(page); }
+void PageServer::Serve(const std::string& path, ServedPage page) { pages_[path] = std::move(page); }
 
 std::string PageServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(FServer.serverPort()) + path;
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
 }
 
 void PageServer::Answer(QTcpSocket* socket)
@@ -32,8 +32,8 @@ void PageServer::Answer(QTcpSocket* socket)
     socket->setProperty("answered", true);
     const QList<QByteArray> request = socket->readLine().trimmed().split(' ');
     const std::string path = request.size() >= 2 ? request[1].toStdString() : std::string();
-    const auto found = FPages.find(path);
-    if (found == FPages.end()) {
+    const auto found = pages_.find(path);
+    if (found == pages_.end()) {
         socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
         return;

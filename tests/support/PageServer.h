@@ -28,6 +28,6 @@ public:
 private:
     void Answer(QTcpSocket* socket);
 
-    QTcpServer FServer;
-    std::map<std::string, ServedPage> FPages;
+    QTcpServer server_;
+    std::map<std::string, ServedPage> pages_;
 };

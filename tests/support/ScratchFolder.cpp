@@ -9,11 +9,11 @@ ScratchFolder::ScratchFolder()
     char templ[] = "/tmp/tw-test-XXXXXX";
     if (!mkdtemp(templ))
         throw std::runtime_error("cannot create a scratch folder below /tmp");
-    FPath = templ;
+    path_ = templ;
 }
 
 ScratchFolder::~ScratchFolder()
 {
     std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
+    std::filesystem::remove_all(path_, ec);
 }

@@ -31,7 +31,7 @@ std::vector<std::string> CapturedTexts(const std::string& capture)
 } // namespace
 
 TestMachine::TestMachine(const std::string& rootName)
-    : Dir(FFolder.Path()), Root(Dir + "/" + rootName), Capture(Dir + "/capture"), Temp(Dir + "/temp")
+    : Dir(folder_.Path()), Root(Dir + "/" + rootName), Capture(Dir + "/capture"), Temp(Dir + "/temp")
 {
 }
 

@@ -35,7 +35,7 @@ public:
     std::string DebugLog() const;
 
 private:
-    ScratchFolder FFolder;
+    ScratchFolder folder_;
 
 public:
     const std::string Dir, Root, Capture, Temp;

@@ -59,7 +59,7 @@ QImage ReadPixmaps(const QDBusArgument& argument)
 class IconWindow : public QWidget {
     Q_OBJECT
 public:
-    IconWindow(const QString& service, int slot) : FService(service)
+    IconWindow(const QString& service, int slot) : service_(service)
     {
         // An icon of a notification area never takes the focus from the user's window.
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -85,11 +85,11 @@ public slots:
             tip.endStructure();
             if (title != windowTitle()) {
                 setWindowTitle(title);
-                Say(QStringLiteral("tip %1 %2").arg(FService, title));
+                Say(QStringLiteral("tip %1 %2").arg(service_, title));
             }
         });
         Get(QStringLiteral("IconPixmap"), [this](const QDBusArgument& pixmaps) {
-            FImage = ReadPixmaps(pixmaps);
+            image_ = ReadPixmaps(pixmaps);
             QWidget::update();
         });
     }
@@ -99,8 +99,8 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::lightGray);
-        if (!FImage.isNull())
-            painter.drawImage(rect(), FImage);
+        if (!image_.isNull())
+            painter.drawImage(rect(), image_);
     }
 
     void mousePressEvent(QMouseEvent* e) override
@@ -110,10 +110,10 @@ protected:
                                                                : "Activate";
         const QPoint at = e->globalPosition().toPoint();
         auto call =
-            QDBusMessage::createMethodCall(FService, ItemPath, ItemInterface, QString::fromLatin1(method));
+            QDBusMessage::createMethodCall(service_, ItemPath, ItemInterface, QString::fromLatin1(method));
         call << at.x() << at.y();
         QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
-        Say(QStringLiteral("%1 %2").arg(QString::fromLatin1(method), FService));
+        Say(QStringLiteral("%1 %2").arg(QString::fromLatin1(method), service_));
     }
 
 private:
@@ -121,7 +121,7 @@ private:
     void Get(const QString& property, F use)
     {
         auto call = QDBusMessage::createMethodCall(
-            FService, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            service_, ItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << ItemInterface << property;
         auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -133,8 +133,8 @@ private:
                          });
     }
 
-    QString FService;
-    QImage FImage;
+    QString service_;
+    QImage image_;
 };
 
 class Watcher : public QDBusAbstractAdaptor {
@@ -146,12 +146,12 @@ class Watcher : public QDBusAbstractAdaptor {
 public:
     explicit Watcher(QObject* parent) : QDBusAbstractAdaptor(parent)
     {
-        FGone.setConnection(QDBusConnection::sessionBus());
-        FGone.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(&FGone, &QDBusServiceWatcher::serviceUnregistered, this, &Watcher::Remove);
+        gone_.setConnection(QDBusConnection::sessionBus());
+        gone_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&gone_, &QDBusServiceWatcher::serviceUnregistered, this, &Watcher::Remove);
     }
 
-    QStringList Items() const { return FWindows.empty() ? QStringList() : Keys(); }
+    QStringList Items() const { return windows_.empty() ? QStringList() : Keys(); }
     bool HostRegistered() const { return true; }
     int Version() const { return 0; }
 
@@ -160,10 +160,10 @@ public slots:
     {
         // Items name their service, or only their object path on the caller's connection.
         const QString service = name.startsWith(QLatin1Char('/')) ? message.service() : name;
-        if (FWindows.count(service))
+        if (windows_.count(service))
             return;
-        FWindows[service] = new IconWindow(service, FSlots++);
-        FGone.addWatchedService(service);
+        windows_[service] = new IconWindow(service, slots_++);
+        gone_.addWatchedService(service);
         Say(QStringLiteral("item %1").arg(service));
         emit StatusNotifierItemRegistered(service);
     }
@@ -178,26 +178,26 @@ private:
     QStringList Keys() const
     {
         QStringList keys;
-        for (const auto& entry : FWindows)
+        for (const auto& entry : windows_)
             keys << entry.first;
         return keys;
     }
 
     void Remove(const QString& service)
     {
-        const auto found = FWindows.find(service);
-        if (found == FWindows.end())
+        const auto found = windows_.find(service);
+        if (found == windows_.end())
             return;
         delete found->second;
-        FWindows.erase(found);
-        FGone.removeWatchedService(service);
+        windows_.erase(found);
+        gone_.removeWatchedService(service);
         Say(QStringLiteral("gone %1").arg(service));
         emit StatusNotifierItemUnregistered(service);
     }
 
-    std::map<QString, IconWindow*> FWindows;
-    QDBusServiceWatcher FGone;
-    int FSlots = 0;
+    std::map<QString, IconWindow*> windows_;
+    QDBusServiceWatcher gone_;
+    int slots_ = 0;
 };
 
 } // namespace

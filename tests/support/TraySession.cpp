@@ -130,31 +130,31 @@ TraySession::TraySession(std::string hostProgram, std::string screen)
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     try {
         Pipe display;
-        FXvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, Environment(),
+        xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, Environment(),
                       display.write, 3, true);
         display.CloseWrite();
-        const auto number = FXvfb > 0 ? ReadLine(display.read, deadline) : std::nullopt;
+        const auto number = xvfb_ > 0 ? ReadLine(display.read, deadline) : std::nullopt;
         if (!number)
             throw std::runtime_error("tray session: Xvfb did not start");
-        FDisplay = ":" + *number;
+        display_ = ":" + *number;
 
         Pipe bus;
-        FBus = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, Environment(), bus.write,
+        bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, Environment(), bus.write,
                      3, true);
         bus.CloseWrite();
-        const auto address = FBus > 0 ? ReadLine(bus.read, deadline) : std::nullopt;
+        const auto address = bus_ > 0 ? ReadLine(bus.read, deadline) : std::nullopt;
         if (!address)
             throw std::runtime_error("tray session: dbus-daemon did not start");
-        FBusAddress = *address;
+        busAddress_ = *address;
 
         Pipe host;
-        FHost = Spawn({hostProgram}, Environment(), host.write, 1);
+        host_ = Spawn({hostProgram}, Environment(), host.write, 1);
         host.CloseWrite();
-        const auto ready = FHost > 0 ? ReadLine(host.read, deadline) : std::nullopt;
+        const auto ready = host_ > 0 ? ReadLine(host.read, deadline) : std::nullopt;
         if (!ready || *ready != "ready")
             throw std::runtime_error("tray session: " + hostProgram + " did not start");
         // Kept open: the host reports on it for as long as it runs.
-        FHostOutput = host.Release();
+        hostOutput_ = host.Release();
     } catch (...) {
         Stop();
         throw;
@@ -165,12 +165,12 @@ TraySession::~TraySession() { Stop(); }
 
 void TraySession::Stop()
 {
-    End(FHost);
-    End(FBus);
-    End(FXvfb);
-    if (FHostOutput >= 0)
-        close(FHostOutput);
-    FHostOutput = -1;
+    End(host_);
+    End(bus_);
+    End(xvfb_);
+    if (hostOutput_ >= 0)
+        close(hostOutput_);
+    hostOutput_ = -1;
 }
 
 std::vector<std::string> TraySession::Environment() const
@@ -182,18 +182,18 @@ std::vector<std::string> TraySession::Environment() const
             entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
     }
-    if (!FDisplay.empty())
-        env.push_back("DISPLAY=" + FDisplay);
-    if (!FBusAddress.empty())
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + FBusAddress);
+    if (!display_.empty())
+        env.push_back("DISPLAY=" + display_);
+    if (!busAddress_.empty())
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
     env.push_back("QT_QPA_PLATFORM=xcb");
     return env;
 }
 
 void TraySession::Enter() const
 {
-    setenv("DISPLAY", FDisplay.c_str(), 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", FBusAddress.c_str(), 1);
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
@@ -235,7 +235,7 @@ std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem, con
 std::string TraySession::FindIcon(const std::string& tip) const
 {
     const auto found = Xdotool(
-        {"search", "--all", "--onlyvisible", "--pid", std::to_string(FHost), "--name", ExactPattern(tip)});
+        {"search", "--all", "--onlyvisible", "--pid", std::to_string(host_), "--name", ExactPattern(tip)});
     if (!found)
         return "";
     return found->substr(0, found->find('\n'));

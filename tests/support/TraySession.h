@@ -26,8 +26,8 @@ public:
     static std::unique_ptr<TraySession> StartEntered(std::string& problem,
                                                      const std::string& screen = DefaultScreen);
 
-    const std::string& Display() const { return FDisplay; } // ":N"
-    const std::string& BusAddress() const { return FBusAddress; }
+    const std::string& Display() const { return display_; } // ":N"
+    const std::string& BusAddress() const { return busAddress_; }
 
     // Points this process at the session: DISPLAY, DBUS_SESSION_BUS_ADDRESS and
     // QT_QPA_PLATFORM=xcb. Call it before the QApplication is created; programs started later
@@ -53,7 +53,7 @@ private:
     std::string FindIcon(const std::string& tip) const;
     void Stop();
 
-    std::string FDisplay, FBusAddress;
-    pid_t FXvfb = -1, FBus = -1, FHost = -1;
-    int FHostOutput = -1;
+    std::string display_, busAddress_;
+    pid_t xvfb_ = -1, bus_ = -1, host_ = -1;
+    int hostOutput_ = -1;
 };

@@ -33,18 +33,18 @@ void EndEveryLoop()
 Watchdog::Watchdog(int milliseconds, std::function<void()> alsoEnd)
 {
     if (QCoreApplication::instance()) {
-        FTimer.setSingleShot(true);
-        QObject::connect(&FTimer, &QTimer::timeout, [alsoEnd] {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [alsoEnd] {
             ADD_FAILURE() << "watchdog: the test did not end";
             if (alsoEnd)
                 alsoEnd();
             EndEveryLoop();
         });
-        FTimer.start(milliseconds);
+        timer_.start(milliseconds);
     }
-    FThread = std::thread([this, milliseconds] {
-        std::unique_lock<std::mutex> lock(FMutex);
-        if (!FDone.wait_for(lock, std::chrono::milliseconds(2 * milliseconds), [this] { return FStopped; })) {
+    thread_ = std::thread([this, milliseconds] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!done_.wait_for(lock, std::chrono::milliseconds(2 * milliseconds), [this] { return stopped_; })) {
             std::fprintf(stderr, "watchdog: the test hangs\n");
             std::_Exit(3);
         }
@@ -54,9 +54,9 @@ Watchdog::Watchdog(int milliseconds, std::function<void()> alsoEnd)
 Watchdog::~Watchdog()
 {
     {
-        std::lock_guard<std::mutex> lock(FMutex);
-        FStopped = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
     }
-    FDone.notify_all();
-    FThread.join();
+    done_.notify_all();
+    thread_.join();
 }

@@ -19,9 +19,9 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
-    QTimer FTimer;
-    std::mutex FMutex;
-    std::condition_variable FDone;
-    bool FStopped = false;
-    std::thread FThread;
+    QTimer timer_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stopped_ = false;
+    std::thread thread_;
 };

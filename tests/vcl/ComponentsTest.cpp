@@ -42,29 +42,29 @@ protected:
     {
         ApplicationTest::SetUp();
         RegisterPictureResource("TESTPIC", TestPicture);
-        form = std::make_unique<TComponentsForm>(nullptr);
+        form_ = std::make_unique<TComponentsForm>(nullptr);
     }
     void TearDown() override
     {
-        form.reset();
+        form_.reset();
         ApplicationTest::TearDown();
     }
-    std::unique_ptr<TComponentsForm> form;
+    std::unique_ptr<TComponentsForm> form_;
 };
 
 } // namespace
 
 TEST_F(ComponentsTest, AnchorClickReportsTheHref)
 {
-    form->Show();
-    QTest::mouseClick(form->ui.HTMLabel1, Qt::LeftButton, {}, QPoint(10, 8));
-    form->ui.HTMLabel1->ClickAnchor("SAPIINSTALL");
-    EXPECT_EQ(form->Anchors, (std::vector<std::string>{"linktome", "SAPIINSTALL"}));
+    form_->Show();
+    QTest::mouseClick(form_->ui.HTMLabel1, Qt::LeftButton, {}, QPoint(10, 8));
+    form_->ui.HTMLabel1->ClickAnchor("SAPIINSTALL");
+    EXPECT_EQ(form_->Anchors, (std::vector<std::string>{"linktome", "SAPIINSTALL"}));
 }
 
 TEST_F(ComponentsTest, HtmlTextClearAndAddRenderTheNewLines)
 {
-    THTMLabel* label = form->ui.HTMLabel1;
+    THTMLabel* label = form_->ui.HTMLabel1;
     label->HTMLText->Clear();
     EXPECT_FALSE(label->text().contains("linktome"));
     label->HTMLText->Add("<B>Warten Sie bitte,</B>");
@@ -87,7 +87,7 @@ TEST_F(ComponentsTest, LinksAreDrawnInTheUrlColour)
         {"clBlue", QColor(0, 0, 255), QColor(255, 0, 0)},
         {"clRed", QColor(255, 0, 0), QColor(0, 0, 255)},
     };
-    THTMLabel* label = form->ui.HTMLabel1;
+    THTMLabel* label = form_->ui.HTMLabel1;
     label->HTMLText->SetText("<B><FONT face=\"Tahoma\"><A href=\"x\">HHHHHHHH</A></FONT></B>");
     for (const Case& c : cases) {
         label->SetURLColor(QString(c.name));
@@ -99,12 +99,12 @@ TEST_F(ComponentsTest, LinksAreDrawnInTheUrlColour)
 
 TEST_F(ComponentsTest, TransparentPictureLetsTheFormShowThrough)
 {
-    QPalette pal = form->palette();
+    QPalette pal = form_->palette();
     pal.setColor(QPalette::Window, Qt::green);
-    form->setPalette(pal);
-    form->setAutoFillBackground(true);
-    QImage img = form->grab().toImage();
-    const QPoint at = form->ui.Image1->pos(); // unscaled at the box's top left
+    form_->setPalette(pal);
+    form_->setAutoFillBackground(true);
+    QImage img = form_->grab().toImage();
+    const QPoint at = form_->ui.Image1->pos(); // unscaled at the box's top left
     EXPECT_EQ(img.pixelColor(at + QPoint(0, 3)), QColor(Qt::green));
     EXPECT_EQ(img.pixelColor(at + QPoint(3, 0)), QColor(Qt::green));
     EXPECT_EQ(img.pixelColor(at + QPoint(1, 1)), QColor(Qt::red));
@@ -114,7 +114,7 @@ TEST_F(ComponentsTest, TransparentPictureLetsTheFormShowThrough)
 TEST_F(ComponentsTest, MissingPictureRaisesNamingIt)
 {
     try {
-        form->ui.Image1->SetPicture("NOSUCHPIC");
+        form_->ui.Image1->SetPicture("NOSUCHPIC");
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_NE(e.Message.find("NOSUCHPIC"), std::string::npos);
@@ -124,24 +124,24 @@ TEST_F(ComponentsTest, MissingPictureRaisesNamingIt)
 TEST_F(ComponentsTest, ButtonWithModalResultEndsTheModalForm)
 {
     Watchdog watchdog;
-    OnceShown shown([&]() -> QWidget* { return form->isVisible() ? form.get() : nullptr; },
-                    [&](QWidget*) { QTest::mouseClick(form->ui.Button1, Qt::LeftButton); });
-    EXPECT_EQ(form->ShowModal(), mrOk);
-    EXPECT_EQ(form->Clicks, 1);
-    EXPECT_EQ(form->ui.Button1->Caption().toStdString(), "Ok");
+    OnceShown shown([&]() -> QWidget* { return form_->isVisible() ? form_.get() : nullptr; },
+                    [&](QWidget*) { QTest::mouseClick(form_->ui.Button1, Qt::LeftButton); });
+    EXPECT_EQ(form_->ShowModal(), mrOk);
+    EXPECT_EQ(form_->Clicks, 1);
+    EXPECT_EQ(form_->ui.Button1->Caption().toStdString(), "Ok");
 }
 
 TEST_F(ComponentsTest, LayeredFormSetsTheFormsOpacity)
 {
-    EXPECT_NEAR(form->windowOpacity(), 195 / 255.0, 0.005);
-    form->ui.LayeredForm1->SetAlpha(200);
-    EXPECT_NEAR(form->windowOpacity(), 200 / 255.0, 0.005);
-    EXPECT_FALSE(form->ui.LayeredForm1->isVisibleTo(form.get()));
+    EXPECT_NEAR(form_->windowOpacity(), 195 / 255.0, 0.005);
+    form_->ui.LayeredForm1->SetAlpha(200);
+    EXPECT_NEAR(form_->windowOpacity(), 200 / 255.0, 0.005);
+    EXPECT_FALSE(form_->ui.LayeredForm1->isVisibleTo(form_.get()));
 }
 
 TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
 {
-    TAnimate* animate = form->ui.Animate1;
+    TAnimate* animate = form_->ui.Animate1;
     ASSERT_TRUE(animate->Active());
     int highest = 0, previous = animate->CurrentFrame();
     bool wrapped = false;
@@ -164,7 +164,7 @@ TEST_F(ComponentsTest, AnimationRunsOverAndOverUpToTheStopFrame)
 
 TEST_F(ComponentsTest, ParagraphStartsALineWithoutSpaceAroundIt)
 {
-    THTMLabel* label = form->ui.HTMLabel1;
+    THTMLabel* label = form_->ui.HTMLabel1;
     auto heightOf = [label](const char* html) {
         label->HTMLText->Clear();
         label->HTMLText->Add(html);

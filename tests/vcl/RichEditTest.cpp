@@ -17,18 +17,18 @@ protected:
     void SetUp() override
     {
         ApplicationTest::SetUp();
-        Form = std::make_unique<TForm>(nullptr);
+        form_ = std::make_unique<TForm>(nullptr);
     }
 
     void TearDown() override
     {
-        Form.reset();
+        form_.reset();
         ApplicationTest::TearDown();
     }
 
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
-        const std::string path = Dir / name;
+        const std::string path = dir_ / name;
         ::WriteFile(path, bytes);
         return path;
     }
@@ -36,46 +36,46 @@ protected:
     // The control as the reading program makes it: on its main form, empty and invisible.
     TRichEdit* MakeEdit()
     {
-        auto* edit = new TRichEdit(Form.get());
-        edit->SetParent(Form.get());
+        auto* edit = new TRichEdit(form_.get());
+        edit->SetParent(form_.get());
         edit->SetVisible(false);
         edit->Lines->Clear();
         return edit;
     }
 
-    ScratchFolder Dir;
-    std::unique_ptr<TForm> Form;
+    ScratchFolder dir_;
+    std::unique_ptr<TForm> form_;
 };
 
 TEST_F(RichEditTest, OwnedAndPlacedOnTheForm)
 {
-    Form->Show();
+    form_->Show();
     QPointer<TRichEdit> edit = MakeEdit();
-    EXPECT_EQ(edit->Owner(), Form.get());
-    EXPECT_EQ(edit->Parent(), Form.get());
-    ASSERT_EQ(Form->ComponentCount(), 1);
-    EXPECT_EQ(Form->Components(0), edit.data());
+    EXPECT_EQ(edit->Owner(), form_.get());
+    EXPECT_EQ(edit->Parent(), form_.get());
+    ASSERT_EQ(form_->ComponentCount(), 1);
+    EXPECT_EQ(form_->Components(0), edit.data());
     EXPECT_FALSE(edit->Visible());
     EXPECT_FALSE(edit->isVisible());
     EXPECT_TRUE(edit->Text().empty());
 
     // Freed by the code that made it: it leaves its owner.
     delete edit.data();
-    EXPECT_EQ(Form->ComponentCount(), 0);
+    EXPECT_EQ(form_->ComponentCount(), 0);
 
     // Left alone: the form takes it with it.
     edit = MakeEdit();
-    Form.reset();
+    form_.reset();
     EXPECT_TRUE(edit.isNull());
 }
 
 TEST_F(RichEditTest, VisibleOnceOnAShownParent)
 {
-    Form->Show();
-    auto* edit = new TRichEdit(Form.get());
+    form_->Show();
+    auto* edit = new TRichEdit(form_.get());
     EXPECT_TRUE(edit->Visible());
     EXPECT_FALSE(edit->isVisible()); // no parent yet
-    edit->SetParent(Form.get());
+    edit->SetParent(form_.get());
     EXPECT_TRUE(edit->isVisible());
     edit->SetVisible(false);
     EXPECT_FALSE(edit->isVisible());
@@ -179,8 +179,8 @@ TEST_F(RichEditTest, UnreadableFileRaisesNamingItAndKeepsTheText)
 {
     TRichEdit* edit = MakeEdit();
     edit->Lines->LoadFromFile(WriteFile("alt.txt", "alter Text"));
-    const std::string missing = Dir / "fehlt.rtf";
-    const std::string folder = Dir.Path();
+    const std::string missing = dir_ / "fehlt.rtf";
+    const std::string folder = dir_.Path();
     for (const std::string& name : {missing, folder}) {
         SCOPED_TRACE(name);
         try {

@@ -42,7 +42,7 @@ protected:
     void RootProperty(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"xprop", "-display", Session->Display(), "-root"});
-        EXPECT_EQ(RunProgram(arguments, Folder.Path() + "/xprop.log"), 0);
+        EXPECT_EQ(RunProgram(arguments, folder_.Path() + "/xprop.log"), 0);
     }
     void SetCardinals(const char* name, const std::string& values)
     {
@@ -51,7 +51,7 @@ protected:
 
     static std::unique_ptr<TraySession> Session;
     static std::string Problem;
-    ScratchFolder Folder;
+    ScratchFolder folder_;
 };
 
 std::unique_ptr<TraySession> ScreenTest::Session;

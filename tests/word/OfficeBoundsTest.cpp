@@ -46,37 +46,37 @@ Reading ReadInClient(const QString& path)
 // A plain listener on a local socket at `path`, which answers nothing.
 class Listener {
 public:
-    explicit Listener(const std::string& path) : Path(path)
+    explicit Listener(const std::string& path) : path_(path)
     {
-        Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
         ::unlink(path.c_str());
-        Listening = Fd >= 0 && ::bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                    ::listen(Fd, 16) == 0;
+        Listening = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(fd_, 16) == 0;
     }
     ~Listener()
     {
-        ::close(Fd);
-        ::unlink(Path.c_str());
+        ::close(fd_);
+        ::unlink(path_.c_str());
     }
     // The connections made to it so far.
     int Connections()
     {
         int fd;
-        while ((fd = ::accept4(Fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+        while ((fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
             ::close(fd);
-            ++Accepted;
+            ++accepted_;
         }
-        return Accepted;
+        return accepted_;
     }
     bool Listening = false;
 
 private:
-    std::string Path;
-    int Fd = -1;
-    int Accepted = 0;
+    std::string path_;
+    int fd_ = -1;
+    int accepted_ = 0;
 };
 
 std::string SocketOf(const std::string& pipeName)
@@ -102,14 +102,14 @@ class OfficeBounds : public WordMachineTest {
 protected:
     std::string RecordedPipe() const
     {
-        QFile file(Root + "/office/pipe");
+        QFile file(root_ + "/office/pipe");
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toStdString() : "";
     }
 };
 
 TEST_F(OfficeBounds, AListenerAtTheComputableNameIsNeverAsked)
 {
-    Listener planted(SocketOf(ComputableName(Root)));
+    Listener planted(SocketOf(ComputableName(root_)));
     ASSERT_TRUE(planted.Listening);
     const Reading r = ReadInClient(Document("docx"));
     ASSERT_TRUE(r.ended) << "the reading did not end";
@@ -119,10 +119,10 @@ TEST_F(OfficeBounds, AListenerAtTheComputableNameIsNeverAsked)
 
     // The name in use is not computable, and only this user can read it.
     const std::string name = RecordedPipe();
-    EXPECT_NE(name, ComputableName(Root));
+    EXPECT_NE(name, ComputableName(root_));
     EXPECT_EQ(name.size(), std::string("tonwick-").size() + 32) << name;
     struct stat st {};
-    ASSERT_EQ(::lstat((Root + "/office/pipe").toUtf8().constData(), &st), 0);
+    ASSERT_EQ(::lstat((root_ + "/office/pipe").toUtf8().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::lstat(SocketOf(name).c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -142,17 +142,17 @@ TEST_F(OfficeBounds, SomethingElseAtTheRecordedNameIsRefused)
         SCOPED_TRACE(row.what);
         ASSERT_EQ(ReadInClient(document).exitCode, 0);
         // The office ends as a crashed one would: its records stay, its socket goes.
-        const pid_t office = MachineOfficePid(Root);
+        const pid_t office = MachineOfficePid(root_);
         const std::string name = RecordedPipe();
-        KillMachineOffice(Root);
-        QFile pid(Root + "/office/soffice.pid");
+        KillMachineOffice(root_);
+        QFile pid(root_ + "/office/soffice.pid");
         ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
         pid.write(QByteArray::number(office) + "\n");
         pid.close();
 
         const std::string path = SocketOf(name);
         ::unlink(path.c_str());
-        const std::string elsewhere = Dir.filePath("elsewhere.sock").toStdString();
+        const std::string elsewhere = dir_.filePath("elsewhere.sock").toStdString();
         Listener planted(row.link ? elsewhere : path);
         ASSERT_TRUE(planted.Listening);
         if (row.link) {
@@ -170,14 +170,14 @@ TEST_F(OfficeBounds, SomethingElseAtTheRecordedNameIsRefused)
             EXPECT_EQ(planted.Connections(), 0);
         }
         ::unlink(path.c_str());
-        KillMachineOffice(Root);
+        KillMachineOffice(root_);
     }
 }
 
 TEST_F(OfficeBounds, ALinkedPictureIsNotFetched)
 {
     BackgroundPageServer server({});
-    const QString path = Dir.filePath("verweis.docx");
+    const QString path = dir_.filePath("verweis.docx");
     const QByteArray picture =
         "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/><wp:docPr id=\"1\" "
         "name=\"Bild\"/><a:graphic><a:graphicData "
@@ -215,11 +215,11 @@ bool GroupAlive(pid_t office) { return office > 0 && ::kill(-office, 0) == 0 && 
 
 TEST_F(OfficeBounds, AReadingThatTakesTooLongFailsAndTheNextOneGetsAFreshOffice)
 {
-    const QString endless = EndlessDocument(Dir.path());
+    const QString endless = EndlessDocument(dir_.path());
     ASSERT_FALSE(endless.isEmpty());
     const QString normal = Document("docx");
     ASSERT_EQ(ReadInClient(normal).exitCode, 0);
-    const pid_t office = MachineOfficePid(Root);
+    const pid_t office = MachineOfficePid(root_);
 
     const Reading r = ReadInClient(endless);
     ASSERT_TRUE(r.ended) << "the reading did not end";
@@ -235,10 +235,10 @@ TEST_F(OfficeBounds, AReadingThatTakesTooLongFailsAndTheNextOneGetsAFreshOffice)
 
 TEST_F(OfficeBounds, AnAbandonedLoadEndsAndTheOfficesMemoryIsLimited)
 {
-    const QString endless = EndlessDocument(Dir.path());
+    const QString endless = EndlessDocument(dir_.path());
     ASSERT_FALSE(endless.isEmpty());
     ASSERT_EQ(ReadInClient(Document("docx")).exitCode, 0);
-    const pid_t office = MachineOfficePid(Root);
+    const pid_t office = MachineOfficePid(root_);
     ASSERT_TRUE(ProcessAlive(office));
     QFile limits(QString("/proc/%1/limits").arg(office));
     ASSERT_TRUE(limits.open(QIODevice::ReadOnly));

@@ -85,7 +85,7 @@ TEST_F(WordServer, OfficeStartedOnceKeepsRunningAndKeepsOtherDocumentsOpen)
     TWordApplication other(nullptr);
     other.AutoQuit = false;
     other.Connect();
-    const pid_t office = MachineOfficePid(Root);
+    const pid_t office = MachineOfficePid(root_);
     ASSERT_TRUE(ProcessAlive(office)) << "connecting started no office";
     Open(other, first);
 
@@ -93,7 +93,7 @@ TEST_F(WordServer, OfficeStartedOnceKeepsRunningAndKeepsOtherDocumentsOpen)
         TWordApplication word(nullptr);
         word.AutoQuit = false;
         word.Connect();
-        EXPECT_EQ(MachineOfficePid(Root), office) << "a second office was started";
+        EXPECT_EQ(MachineOfficePid(root_), office) << "a second office was started";
         Open(word, second);
         EXPECT_EQ(Shown(ActiveText(word)), Shown(ExpectedText()));
         EXPECT_EQ(CloseActive(word), S_OK);
@@ -110,7 +110,7 @@ TEST_F(WordServer, RelativeNameIsTakenFromTheCurrentFolder)
 {
     Document("odt");
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     TWordApplication word(nullptr);
     word.AutoQuit = false;
     word.Connect();
@@ -126,13 +126,13 @@ TEST_F(WordServer, DocumentThatCannotBeOpenedRaises)
         const char* what;
         QString path;
     };
-    QDir(Dir.path()).mkpath("ordner");
-    QFile table(Dir.filePath("tabelle.csv"));
+    QDir(dir_.path()).mkpath("ordner");
+    QFile table(dir_.filePath("tabelle.csv"));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
     table.write("Name,Zahl\nEins,1\nZwei,2\n");
     table.close();
-    const Row rows[] = {{"missing file", Dir.filePath("fehlt.docx")},
-                        {"folder", Dir.filePath("ordner")},
+    const Row rows[] = {{"missing file", dir_.filePath("fehlt.docx")},
+                        {"folder", dir_.filePath("ordner")},
                         {"spreadsheet, no text document", table.fileName()}};
     TWordApplication word(nullptr);
     word.AutoQuit = false;
@@ -181,8 +181,8 @@ TEST_F(WordServer, ClientsAtOnceStartOneOffice)
         EXPECT_EQ(client->exitCode(), 0) << client->readAllStandardError().toStdString();
         EXPECT_EQ(Shown(client->readAllStandardOutput().toStdString()), Shown(ExpectedText()));
     }
-    EXPECT_EQ(OfficesOf(Root), 1);
-    EXPECT_TRUE(ProcessAlive(MachineOfficePid(Root))) << "the office did not outlive its clients";
+    EXPECT_EQ(OfficesOf(root_), 1);
+    EXPECT_TRUE(ProcessAlive(MachineOfficePid(root_))) << "the office did not outlive its clients";
 }
 
 class WordNotInstalled : public WordMachineTest {
@@ -201,7 +201,7 @@ TEST_F(WordNotInstalled, ConnectRaisesClassNotRegistered)
         EXPECT_EQ(e.ErrorCode, REGDB_E_CLASSNOTREG) << e.what();
     }
     EXPECT_FALSE(word.Connected());
-    EXPECT_EQ(MachineOfficePid(Root), 0) << "an office was started";
+    EXPECT_EQ(MachineOfficePid(root_), 0) << "an office was started";
 }
 
 } // namespace

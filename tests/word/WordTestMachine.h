@@ -41,31 +41,31 @@ protected:
 
     void SetUp() override { MakeMachine({}); }
 
-    void TearDown() override { KillMachineOffice(Root); }
+    void TearDown() override { KillMachineOffice(root_); }
 
     // Sets up a fresh machine (tonwick-setup --without each of `without`) and points
     // TONWICK_ROOT there.
     void MakeMachine(const std::vector<std::string>& without)
     {
-        ASSERT_TRUE(Dir.isValid());
+        ASSERT_TRUE(dir_.isValid());
         const char* env = std::getenv("TONWICK_BIN_DIR");
         const QString bin = env && *env ? QString(env) : QCoreApplication::applicationDirPath();
-        Root = Dir.filePath("root");
-        QStringList args{"--root", Root};
+        root_ = dir_.filePath("root");
+        QStringList args{"--root", root_};
         for (const std::string& w : without)
             args << "--without" << QString::fromStdString(w);
         QProcess setup;
         setup.start(bin + "/tonwick-setup", args);
         ASSERT_TRUE(setup.waitForFinished(60000)) << "tonwick-setup did not end";
         ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-        setenv("TONWICK_ROOT", Root.toUtf8().constData(), 1);
+        setenv("TONWICK_ROOT", root_.toUtf8().constData(), 1);
     }
 
     // The source text as a document of the format `extension` (odt, docx, doc, rtf, ...),
     // converted by a LibreOffice of its own (not the machine's); its path.
     QString Document(const QString& extension, const QString& baseName = "quelle")
     {
-        const QString source = Dir.filePath(baseName + ".txt");
+        const QString source = dir_.filePath(baseName + ".txt");
         if (!QFile::exists(source)) {
             QFile file(source);
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -74,14 +74,14 @@ protected:
         }
         if (extension == "txt")
             return source;
-        const QString target = Dir.filePath(baseName + "." + extension);
+        const QString target = dir_.filePath(baseName + "." + extension);
         if (QFile::exists(target))
             return target;
-        const QString made = ConvertDocument(source, extension, Dir.path());
+        const QString made = ConvertDocument(source, extension, dir_.path());
         EXPECT_FALSE(made.isEmpty()) << "no " << target.toStdString();
         return made;
     }
 
-    QTemporaryDir Dir;
-    QString Root;
+    QTemporaryDir dir_;
+    QString root_;
 };

@@ -17,12 +17,12 @@ HRESULT AgentHub::AddSink(IUnknown* sink, LONG* id)
         TW_TRACE(agent, "a sink without IAgentNotifySink is not registered");
         return E_NOINTERFACE;
     }
-    *id = ++LastSink;
-    Sinks[*id] = notify;
+    *id = ++lastSink_;
+    sinks_[*id] = notify;
     return S_OK;
 }
 
-bool AgentHub::RemoveSink(LONG id) { return Sinks.erase(id) != 0; }
+bool AgentHub::RemoveSink(LONG id) { return sinks_.erase(id) != 0; }
 
 void AgentHub::Post(QObject* context, Call call, std::function<bool()> still)
 {
@@ -33,10 +33,10 @@ void AgentHub::Post(QObject* context, Call call, std::function<bool()> still)
             if (still && !still())
                 return;
             // A sink may register or unregister sinks while it is called.
-            std::vector<std::pair<LONG, ComPtr<IAgentNotifySink>>> sinks(self->Sinks.begin(),
-                                                                         self->Sinks.end());
+            std::vector<std::pair<LONG, ComPtr<IAgentNotifySink>>> sinks(self->sinks_.begin(),
+                                                                         self->sinks_.end());
             for (auto& [id, sink] : sinks)
-                if (self->Sinks.count(id))
+                if (self->sinks_.count(id))
                     call(sink.Get());
         },
         Qt::QueuedConnection);

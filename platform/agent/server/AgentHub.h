@@ -15,18 +15,18 @@ class AgentHub : public std::enable_shared_from_this<AgentHub> {
 public:
     using Call = std::function<void(IAgentNotifySink*)>;
 
-    LONG NewRequestID() { return ++LastRequest; }
+    LONG NewRequestID() { return ++lastRequest_; }
 
     // The sink's IAgentNotifySink; E_NOINTERFACE (nothing registered) when it has none.
     HRESULT AddSink(IUnknown* sink, LONG* id);
     bool RemoveSink(LONG id);
-    void RemoveAllSinks() { Sinks.clear(); }
+    void RemoveAllSinks() { sinks_.clear(); }
 
     // Delivers `call` later, unless `context` is gone by then or `still` says no.
     void Post(QObject* context, Call call, std::function<bool()> still = {});
 
 private:
-    std::map<LONG, ComPtr<IAgentNotifySink>> Sinks;
-    LONG LastSink = 0;
-    LONG LastRequest = 0;
+    std::map<LONG, ComPtr<IAgentNotifySink>> sinks_;
+    LONG lastSink_ = 0;
+    LONG lastRequest_ = 0;
 };

@@ -14,7 +14,7 @@
 bool AgentServerObject::Made = false;
 
 AgentServerObject::AgentServerObject()
-    : Hub(std::make_shared<AgentHub>()), Context(std::make_unique<QObject>())
+    : hub_(std::make_shared<AgentHub>()), context_(std::make_unique<QObject>())
 {
     Made = true;
 }
@@ -22,9 +22,9 @@ AgentServerObject::AgentServerObject()
 AgentServerObject::~AgentServerObject()
 {
     // Characters a client still holds stop working; their windows go now.
-    for (auto& [id, character] : Characters)
+    for (auto& [id, character] : characters_)
         character->Unload();
-    Hub->RemoveAllSinks();
+    hub_->RemoveAllSinks();
 }
 
 HRESULT AgentServerObject::InterfaceTypeInfo(ITypeInfo** info) { return AgentTypeInfo(IID_IAgentEx, info); }
@@ -68,12 +68,12 @@ STDMETHODIMP AgentServerObject::Load(VARIANT loadKey, LONG* characterID, LONG* r
         TW_WARN(agent, "%s", e.what());
         return SetErrorDescription(E_FAIL, "Agent", e.what(), IID_IAgentEx);
     }
-    LONG id = ++LastCharacter;
-    Characters[id] = ComPtr<CharacterObject>::Attach(new CharacterObject(id, std::move(data), Hub));
+    LONG id = ++lastCharacter_;
+    characters_[id] = ComPtr<CharacterObject>::Attach(new CharacterObject(id, std::move(data), hub_));
     *characterID = id;
-    *requestID = Hub->NewRequestID();
+    *requestID = hub_->NewRequestID();
     TW_TRACE(agent, "character %d loaded from %s", int(id), path.c_str());
-    Hub->Post(Context.get(), [request = *requestID](IAgentNotifySink* s) {
+    hub_->Post(context_.get(), [request = *requestID](IAgentNotifySink* s) {
         s->RequestStart(request);
         s->RequestComplete(request, AgentRequestSucceeded);
     });
@@ -82,11 +82,11 @@ STDMETHODIMP AgentServerObject::Load(VARIANT loadKey, LONG* characterID, LONG* r
 
 STDMETHODIMP AgentServerObject::Unload(LONG characterID)
 {
-    auto found = Characters.find(characterID);
-    if (found == Characters.end())
+    auto found = characters_.find(characterID);
+    if (found == characters_.end())
         return E_INVALIDARG;
     ComPtr<CharacterObject> character = found->second;
-    Characters.erase(found);
+    characters_.erase(found);
     character->Unload();
     return S_OK;
 }
@@ -96,8 +96,8 @@ STDMETHODIMP AgentServerObject::GetCharacterEx(LONG characterID, IAgentCharacter
     if (!character)
         return E_POINTER;
     *character = nullptr;
-    auto found = Characters.find(characterID);
-    if (found == Characters.end())
+    auto found = characters_.find(characterID);
+    if (found == characters_.end())
         return E_INVALIDARG;
     *character = found->second.Get();
     (*character)->AddRef();
@@ -106,12 +106,12 @@ STDMETHODIMP AgentServerObject::GetCharacterEx(LONG characterID, IAgentCharacter
 
 STDMETHODIMP AgentServerObject::Register(IUnknown* notifySink, LONG* sinkID)
 {
-    return Hub->AddSink(notifySink, sinkID);
+    return hub_->AddSink(notifySink, sinkID);
 }
 
 STDMETHODIMP AgentServerObject::Unregister(LONG sinkID)
 {
-    return Hub->RemoveSink(sinkID) ? S_OK : E_INVALIDARG;
+    return hub_->RemoveSink(sinkID) ? S_OK : E_INVALIDARG;
 }
 
 STDMETHODIMP AgentServerObject::ShowDefaultCharacterProperties(SHORT x, SHORT y, BOOL useDefaultPosition)

@@ -31,9 +31,9 @@ private:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
 
     static bool Made;
-    std::shared_ptr<AgentHub> Hub;
-    std::map<LONG, ComPtr<CharacterObject>> Characters;
-    LONG LastCharacter = 0;
+    std::shared_ptr<AgentHub> hub_;
+    std::map<LONG, ComPtr<CharacterObject>> characters_;
+    LONG lastCharacter_ = 0;
     // Receives the server's own posted notifications (those of Load).
-    std::unique_ptr<QObject> Context;
+    std::unique_ptr<QObject> context_;
 };

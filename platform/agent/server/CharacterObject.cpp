@@ -30,54 +30,55 @@ std::string LanguageVoice(int language) { return language == AgentLanguageEnglis
 } // namespace
 
 CharacterObject::CharacterObject(LONG id, CharacterData data, std::shared_ptr<AgentHub> hub)
-    : FId(id),
-      Data(std::move(data)),
-      Hub(std::move(hub)),
-      Context(std::make_unique<QObject>()),
-      Language(Data.Language),
-      Client(SpeechEngine::Shared().NewClient())
+    : id_(id),
+      data_(std::move(data)),
+      hub_(std::move(hub)),
+      context_(std::make_unique<QObject>()),
+      language_(data_.Language),
+      client_(SpeechEngine::Shared().NewClient())
 {
     CharacterWindow::Callbacks calls;
     calls.ContextMenu = [this](QPoint at) { OpenMenu(at); };
     calls.Click = [this](short keys, QPoint at) {
-        Notify([id = FId, keys, at](IAgentNotifySink* s) { s->Click(id, keys, at.x(), at.y()); });
+        Notify([id = id_, keys, at](IAgentNotifySink* s) { s->Click(id, keys, at.x(), at.y()); });
     };
     calls.DoubleClick = [this](short keys, QPoint at) {
-        Notify([id = FId, keys, at](IAgentNotifySink* s) { s->DblClick(id, keys, at.x(), at.y()); });
+        Notify([id = id_, keys, at](IAgentNotifySink* s) { s->DblClick(id, keys, at.x(), at.y()); });
     };
     calls.DragStart = [this](short keys, QPoint at) {
-        Notify([id = FId, keys, at](IAgentNotifySink* s) { s->DragStart(id, keys, at.x(), at.y()); });
+        Notify([id = id_, keys, at](IAgentNotifySink* s) { s->DragStart(id, keys, at.x(), at.y()); });
     };
     calls.DragComplete = [this](short keys, QPoint at) {
-        QPoint pos = Window->pos();
-        Notify([id = FId, keys, at, pos](IAgentNotifySink* s) {
+        QPoint pos = window_->pos();
+        Notify([id = id_, keys, at, pos](IAgentNotifySink* s) {
             s->DragComplete(id, keys, at.x(), at.y());
             s->Move(id, pos.x(), pos.y(), AgentCauseUser);
         });
     };
-    Window = std::make_unique<CharacterWindow>(Data, std::move(calls));
-    SpeakTimer.setSingleShot(true);
-    QObject::connect(&SpeakTimer, &QTimer::timeout, Context.get(), [this] { Finish(AgentRequestSucceeded); });
-    IdleTimer.setInterval(9000);
-    QObject::connect(&IdleTimer, &QTimer::timeout, Context.get(), [this] { PlayIdle(); });
-    IdleTimer.start();
+    window_ = std::make_unique<CharacterWindow>(data_, std::move(calls));
+    speakTimer_.setSingleShot(true);
+    QObject::connect(&speakTimer_, &QTimer::timeout, context_.get(),
+                     [this] { Finish(AgentRequestSucceeded); });
+    idleTimer_.setInterval(9000);
+    QObject::connect(&idleTimer_, &QTimer::timeout, context_.get(), [this] { PlayIdle(); });
+    idleTimer_.start();
 }
 
 CharacterObject::~CharacterObject() { Unload(); }
 
 void CharacterObject::Unload()
 {
-    if (Unloaded)
+    if (unloaded_)
         return;
-    Unloaded = true;
+    unloaded_ = true;
     // After Cancel no end of a text of ours comes any more; the posted work goes with Context.
-    SpeechEngine::Shared().Cancel(Client);
-    SpeakTimer.stop();
-    IdleTimer.stop();
-    Pending.clear();
-    Current.reset();
-    Context.reset();
-    Window.reset();
+    SpeechEngine::Shared().Cancel(client_);
+    speakTimer_.stop();
+    idleTimer_.stop();
+    pending_.clear();
+    current_.reset();
+    context_.reset();
+    window_.reset();
 }
 
 HRESULT CharacterObject::InterfaceTypeInfo(ITypeInfo** info)
@@ -96,54 +97,54 @@ STDMETHODIMP CharacterObject::QueryInterface(REFIID riid, void** object)
 
 void CharacterObject::Notify(AgentHub::Call call, std::function<bool()> still)
 {
-    if (Context)
-        Hub->Post(Context.get(), std::move(call), std::move(still));
+    if (context_)
+        hub_->Post(context_.get(), std::move(call), std::move(still));
 }
 
 STDMETHODIMP CharacterObject::SetLanguageID(LONG languageID)
 {
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
     if (languageID != AgentLanguageGerman && languageID != AgentLanguageEnglish &&
-        languageID != Data.Language)
+        languageID != data_.Language)
         return E_INVALIDARG;
-    Language = int(languageID);
+    language_ = int(languageID);
     return S_OK;
 }
 
 STDMETHODIMP CharacterObject::SetTTSModeID(BSTR modeID)
 {
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
     std::string id = BSTRToString(modeID);
     if (id.size() < 3 || id.front() != '{' || id.back() != '}')
         return E_INVALIDARG;
     std::string voice = VoiceOfMode(id.substr(1, id.size() - 2));
     if (voice.empty()) {
-        TW_TRACE(agent, "character %d: no installed engine mode %s", int(FId), id.c_str());
+        TW_TRACE(agent, "character %d: no installed engine mode %s", int(id_), id.c_str());
         return E_INVALIDARG;
     }
-    ModeVoice = voice;
+    modeVoice_ = voice;
     return S_OK;
 }
 
 VoiceSettings CharacterObject::VoiceFor(const TaggedText& tags) const
 {
     VoiceSettings s;
-    if (!ModeVoice.empty()) {
-        s.Voice = ModeVoice;
-    } else if (Language == Data.Language && !Data.Voice.empty()) {
+    if (!modeVoice_.empty()) {
+        s.Voice = modeVoice_;
+    } else if (language_ == data_.Language && !data_.Voice.empty()) {
         // The standard voice: a voice name, or the id of an installed mode.
-        std::string id = Data.Voice;
+        std::string id = data_.Voice;
         if (id.size() > 2 && id.front() == '{' && id.back() == '}')
             id = id.substr(1, id.size() - 2);
         std::string mode = VoiceOfMode(id);
         if (mode.empty())
-            mode = SpeechEngine::Shared().OfferedVoice(Data.Voice); // "de", "de+f3"
+            mode = SpeechEngine::Shared().OfferedVoice(data_.Voice); // "de", "de+f3"
         // A voice or variant this engine lacks: the language's voice.
-        s.Voice = mode.empty() ? LanguageVoice(Language) : mode;
+        s.Voice = mode.empty() ? LanguageVoice(language_) : mode;
     } else {
-        s.Voice = LanguageVoice(Language);
+        s.Voice = LanguageVoice(language_);
     }
     if (tags.Speed)
         s.Speed = std::clamp(*tags.Speed, SpeedMin, SpeedMax);
@@ -158,18 +159,18 @@ STDMETHODIMP CharacterObject::GetOriginalSize(LONG* width, LONG* height)
 {
     if (!width || !height)
         return E_POINTER;
-    *width = Data.Width;
-    *height = Data.Height;
+    *width = data_.Width;
+    *height = data_.Height;
     return S_OK;
 }
 
 STDMETHODIMP CharacterObject::SetPosition(LONG left, LONG top)
 {
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
-    Window->move(int(left), int(top));
-    QPoint pos = Window->pos();
-    Notify([id = FId, pos](IAgentNotifySink* s) { s->Move(id, pos.x(), pos.y(), AgentCauseProgram); });
+    window_->move(int(left), int(top));
+    QPoint pos = window_->pos();
+    Notify([id = id_, pos](IAgentNotifySink* s) { s->Move(id, pos.x(), pos.y(), AgentCauseProgram); });
     return S_OK;
 }
 
@@ -177,10 +178,10 @@ STDMETHODIMP CharacterObject::GetPosition(LONG* left, LONG* top)
 {
     if (!left || !top)
         return E_POINTER;
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
-    *left = Window->x();
-    *top = Window->y();
+    *left = window_->x();
+    *top = window_->y();
     return S_OK;
 }
 
@@ -188,7 +189,7 @@ STDMETHODIMP CharacterObject::GetVisible(BOOL* visible)
 {
     if (!visible)
         return E_POINTER;
-    *visible = !Unloaded && Window->isVisible() ? TRUE : FALSE;
+    *visible = !unloaded_ && window_->isVisible() ? TRUE : FALSE;
     return S_OK;
 }
 
@@ -213,10 +214,10 @@ STDMETHODIMP CharacterObject::Play(BSTR animation, LONG* requestID)
     Request r;
     r.What = Kind::Play;
     r.Animation = BSTRToString(animation);
-    if (!Data.Find(r.Animation)) {
+    if (!data_.Find(r.Animation)) {
         if (requestID)
             *requestID = 0;
-        TW_TRACE(agent, "character %d has no animation \"%s\"", int(FId), r.Animation.c_str());
+        TW_TRACE(agent, "character %d has no animation \"%s\"", int(id_), r.Animation.c_str());
         return E_INVALIDARG;
     }
     return Queue(std::move(r), requestID);
@@ -232,10 +233,10 @@ STDMETHODIMP CharacterObject::Speak(BSTR text, BSTR, LONG* requestID)
 
 LONG CharacterObject::AddCommand(std::string caption, bool enabled, bool visible)
 {
-    if (Unloaded)
+    if (unloaded_)
         return 0;
-    Commands.push_back(Command{++LastCommand, std::move(caption), enabled, visible});
-    return LastCommand;
+    commands_.push_back(Command{++lastCommand_, std::move(caption), enabled, visible});
+    return lastCommand_;
 }
 
 void CharacterObject::OpenMenu(QPoint globalPos)
@@ -244,21 +245,21 @@ void CharacterObject::OpenMenu(QPoint globalPos)
     menu->setObjectName("AgentCommandMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu goes with the character's context.
-    QObject::connect(Context.get(), &QObject::destroyed, menu, &QMenu::close);
-    for (const Command& c : Commands) {
+    QObject::connect(context_.get(), &QObject::destroyed, menu, &QMenu::close);
+    for (const Command& c : commands_) {
         if (!c.Visible)
             continue;
         QAction* a = menu->addAction(QString::fromStdString(c.Caption).replace("&", "&&"));
         a->setEnabled(c.Enabled);
-        QObject::connect(a, &QAction::triggered, Context.get(), [this, id = c.Id] {
+        QObject::connect(a, &QAction::triggered, context_.get(), [this, id = c.Id] {
             Notify([id](IAgentNotifySink* s) { s->Command(id, nullptr); });
         });
     }
     if (!menu->isEmpty())
         menu->addSeparator();
     QAction* hide = menu->addAction(QStringLiteral("Ausblenden"));
-    hide->setEnabled(Window->isVisible());
-    QObject::connect(hide, &QAction::triggered, Context.get(), [this] {
+    hide->setEnabled(window_->isVisible());
+    QObject::connect(hide, &QAction::triggered, context_.get(), [this] {
         Request r;
         r.What = Kind::Hide;
         r.Cause = AgentCauseUser;

@@ -48,7 +48,7 @@ public:
 
     // The server unloads the character: requests end, the window goes; calls fail from now on.
     void Unload();
-    LONG Id() const { return FId; }
+    LONG Id() const { return id_; }
 
 private:
     ~CharacterObject() override;
@@ -77,22 +77,22 @@ private:
     void OpenMenu(QPoint globalPos);
     void PlayIdle();
 
-    LONG FId;
-    CharacterData Data;
-    std::shared_ptr<AgentHub> Hub;
-    bool Unloaded = false;
+    LONG id_;
+    CharacterData data_;
+    std::shared_ptr<AgentHub> hub_;
+    bool unloaded_ = false;
     // Receives this character's posted work; gone with the character.
-    std::unique_ptr<QObject> Context;
-    std::unique_ptr<CharacterWindow> Window;
-    std::deque<Request> Pending;
-    std::optional<Request> Current;
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<CharacterWindow> window_;
+    std::deque<Request> pending_;
+    std::optional<Request> current_;
     // Whether the sinks were last told that the character is idle.
-    bool ReportedIdle = true;
-    int Language;
-    std::string ModeVoice;
-    int Client;
-    QTimer SpeakTimer; // a Speak without speech output lasts as long as its text takes to read
-    QTimer IdleTimer;  // the idle animation, now and then
-    std::vector<Command> Commands;
-    LONG LastCommand = 0;
+    bool reportedIdle_ = true;
+    int language_;
+    std::string modeVoice_;
+    int client_;
+    QTimer speakTimer_; // a Speak without speech output lasts as long as its text takes to read
+    QTimer idleTimer_;  // the idle animation, now and then
+    std::vector<Command> commands_;
+    LONG lastCommand_ = 0;
 };

@@ -12,94 +12,94 @@ HRESULT CharacterObject::Queue(Request request, LONG* requestID)
 {
     if (requestID)
         *requestID = 0;
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
-    request.Id = Hub->NewRequestID();
+    request.Id = hub_->NewRequestID();
     if (requestID)
         *requestID = request.Id;
     if (tw::trace::Enabled("agent")) {
         static const char* const kinds[] = {"Show", "Hide", "Play", "Speak"};
         const std::string& argument = request.What == Kind::Play ? request.Animation : request.Text;
-        tw::trace::Write("agent", "character %d request %d: %s%s%s%s", int(FId), int(request.Id),
+        tw::trace::Write("agent", "character %d request %d: %s%s%s%s", int(id_), int(request.Id),
                          kinds[int(request.What)], argument.empty() ? "" : " \"", argument.c_str(),
                          argument.empty() ? "" : "\"");
     }
-    if (ReportedIdle) {
-        ReportedIdle = false;
-        Notify([id = FId](IAgentNotifySink* s) { s->Idle(id, FALSE); });
+    if (reportedIdle_) {
+        reportedIdle_ = false;
+        Notify([id = id_](IAgentNotifySink* s) { s->Idle(id, FALSE); });
     }
-    bool start = !Current && Pending.empty();
-    Pending.push_back(std::move(request));
+    bool start = !current_ && pending_.empty();
+    pending_.push_back(std::move(request));
     if (start)
         QMetaObject::invokeMethod(
-            Context.get(), [this] { StartNext(); }, Qt::QueuedConnection);
+            context_.get(), [this] { StartNext(); }, Qt::QueuedConnection);
     return S_OK;
 }
 
 void CharacterObject::StartNext()
 {
-    if (Unloaded || Current)
+    if (unloaded_ || current_)
         return;
-    if (Pending.empty()) {
+    if (pending_.empty()) {
         BecomeIdleLater();
         return;
     }
-    IdleTimer.stop();
-    Current = std::move(Pending.front());
-    Pending.pop_front();
-    Notify([id = Current->Id](IAgentNotifySink* s) { s->RequestStart(id); });
-    Run(*Current);
+    idleTimer_.stop();
+    current_ = std::move(pending_.front());
+    pending_.pop_front();
+    Notify([id = current_->Id](IAgentNotifySink* s) { s->RequestStart(id); });
+    Run(*current_);
 }
 
 void CharacterObject::BecomeIdleLater()
 {
-    if (ReportedIdle)
+    if (reportedIdle_)
         return;
     // Only when nothing came in meanwhile: a client that queued more never sees this idle.
-    Notify([id = FId](IAgentNotifySink* s) { s->Idle(id, TRUE); },
+    Notify([id = id_](IAgentNotifySink* s) { s->Idle(id, TRUE); },
            [this] {
-               if (Unloaded || ReportedIdle || Current || !Pending.empty())
+               if (unloaded_ || reportedIdle_ || current_ || !pending_.empty())
                    return false;
-               ReportedIdle = true;
+               reportedIdle_ = true;
                return true;
            });
-    Window->ShowFrame(0);
-    IdleTimer.start();
+    window_->ShowFrame(0);
+    idleTimer_.start();
 }
 
 void CharacterObject::Run(const Request& r)
 {
     auto finished = [this] { Finish(AgentRequestSucceeded); };
-    const bool visible = Window->isVisible();
+    const bool visible = window_->isVisible();
     switch (r.What) {
     case Kind::Show: {
         if (visible)
             return Finish(AgentRequestSucceeded);
-        Window->StopAnimation();
-        Window->ShowFrame(0);
-        Window->show();
-        Notify([id = FId, cause = r.Cause](IAgentNotifySink* s) { s->VisibleState(id, TRUE, cause); });
-        const CharacterAnimation* show = Data.Find("Show");
+        window_->StopAnimation();
+        window_->ShowFrame(0);
+        window_->show();
+        Notify([id = id_, cause = r.Cause](IAgentNotifySink* s) { s->VisibleState(id, TRUE, cause); });
+        const CharacterAnimation* show = data_.Find("Show");
         if (r.Fast || !show)
             return Finish(AgentRequestSucceeded);
-        return Window->Play(*show, false, finished);
+        return window_->Play(*show, false, finished);
     }
     case Kind::Hide: {
         if (!visible)
             return Finish(AgentRequestSucceeded);
         auto hide = [this, cause = r.Cause] {
-            Window->hide();
-            Notify([id = FId, cause](IAgentNotifySink* s) { s->VisibleState(id, FALSE, cause); });
+            window_->hide();
+            Notify([id = id_, cause](IAgentNotifySink* s) { s->VisibleState(id, FALSE, cause); });
             Finish(AgentRequestSucceeded);
         };
-        const CharacterAnimation* animation = Data.Find("Hide");
+        const CharacterAnimation* animation = data_.Find("Hide");
         if (r.Fast || !animation)
             return hide();
-        return Window->Play(*animation, false, hide);
+        return window_->Play(*animation, false, hide);
     }
     case Kind::Play:
         // The animation was looked up when the request came.
-        return Window->Play(*Data.Find(r.Animation), false, finished);
+        return window_->Play(*data_.Find(r.Animation), false, finished);
     case Kind::Speak: return RunSpeak(r);
     }
 }
@@ -109,61 +109,61 @@ void CharacterObject::RunSpeak(const Request& r)
     TaggedText tags = ParseSpeechTags(r.Text);
     AgentOutputSettings output = ReadOutputSettings();
     QString shown = QString::fromStdString(tags.Plain).simplified();
-    if (output.Balloon && !shown.isEmpty() && Window->isVisible()) {
-        Window->ShowBalloon(shown);
-        Notify([id = FId](IAgentNotifySink* s) { s->BalloonVisibleState(id, TRUE); });
+    if (output.Balloon && !shown.isEmpty() && window_->isVisible()) {
+        window_->ShowBalloon(shown);
+        Notify([id = id_](IAgentNotifySink* s) { s->BalloonVisibleState(id, TRUE); });
     }
-    if (const CharacterAnimation* mouth = Data.Find("Speak"))
-        Window->Play(*mouth, true);
+    if (const CharacterAnimation* mouth = data_.Find("Speak"))
+        window_->Play(*mouth, true);
     if (!output.Speech) {
         // Without speech the text stays as long as a reader takes for it.
-        SpeakTimer.start(std::clamp(int(shown.size()) * 60, 1000, 30000));
+        speakTimer_.start(std::clamp(int(shown.size()) * 60, 1000, 30000));
         return;
     }
-    QObject* context = Context.get();
+    QObject* context = context_.get();
     LONG request = r.Id;
     auto ended = [this, context, request] {
         // From the engine's thread; Unload cancels the text before the context goes.
         QMetaObject::invokeMethod(
             context,
             [this, request] {
-                if (Current && Current->Id == request)
+                if (current_ && current_->Id == request)
                     Finish(AgentRequestSucceeded);
             },
             Qt::QueuedConnection);
     };
-    TW_TRACE(agent, "character %d speaks \"%s\"", int(FId), tags.Plain.c_str());
-    SpeechEngine::Shared().SpeakAs(Client, r.Text, tags.Plain, VoiceFor(tags), ended);
+    TW_TRACE(agent, "character %d speaks \"%s\"", int(id_), tags.Plain.c_str());
+    SpeechEngine::Shared().SpeakAs(client_, r.Text, tags.Plain, VoiceFor(tags), ended);
 }
 
 void CharacterObject::Finish(LONG status)
 {
-    if (!Current)
+    if (!current_)
         return;
-    LONG id = Current->Id;
-    if (Current->What == Kind::Speak) {
-        SpeakTimer.stop();
-        Window->StopAnimation();
-        Window->ShowFrame(0);
-        if (Window->BalloonShown()) {
-            Window->HideBalloon();
-            Notify([cid = FId](IAgentNotifySink* s) { s->BalloonVisibleState(cid, FALSE); });
+    LONG id = current_->Id;
+    if (current_->What == Kind::Speak) {
+        speakTimer_.stop();
+        window_->StopAnimation();
+        window_->ShowFrame(0);
+        if (window_->BalloonShown()) {
+            window_->HideBalloon();
+            Notify([cid = id_](IAgentNotifySink* s) { s->BalloonVisibleState(cid, FALSE); });
         }
     }
-    Current.reset();
+    current_.reset();
     Notify([id, status](IAgentNotifySink* s) { s->RequestComplete(id, status); });
     // The next request starts from the event loop, so a long queue never nests.
     QMetaObject::invokeMethod(
-        Context.get(), [this] { StartNext(); }, Qt::QueuedConnection);
+        context_.get(), [this] { StartNext(); }, Qt::QueuedConnection);
 }
 
 void CharacterObject::AbortCurrent()
 {
-    if (!Current)
+    if (!current_)
         return;
-    if (Current->What == Kind::Speak)
-        SpeechEngine::Shared().Cancel(Client);
-    Window->StopAnimation();
+    if (current_->What == Kind::Speak)
+        SpeechEngine::Shared().Cancel(client_);
+    window_->StopAnimation();
     Finish(AgentRequestInterrupted);
 }
 
@@ -175,47 +175,47 @@ bool CharacterObject::Covers(const Request& r, LONG types) const
 
 STDMETHODIMP CharacterObject::Stop(LONG requestID)
 {
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
-    if (Current && Current->Id == requestID) {
+    if (current_ && current_->Id == requestID) {
         AbortCurrent();
         return S_OK;
     }
     auto found =
-        std::find_if(Pending.begin(), Pending.end(), [&](const Request& r) { return r.Id == requestID; });
-    if (found == Pending.end())
+        std::find_if(pending_.begin(), pending_.end(), [&](const Request& r) { return r.Id == requestID; });
+    if (found == pending_.end())
         return E_INVALIDARG;
-    Pending.erase(found);
+    pending_.erase(found);
     Notify([requestID](IAgentNotifySink* s) { s->RequestComplete(requestID, AgentRequestInterrupted); });
-    if (!Current && Pending.empty())
+    if (!current_ && pending_.empty())
         BecomeIdleLater();
     return S_OK;
 }
 
 STDMETHODIMP CharacterObject::StopAll(LONG types)
 {
-    if (Unloaded)
+    if (unloaded_)
         return E_UNEXPECTED;
     // The running request ends first, then the waiting ones in their order.
-    if (Current && Covers(*Current, types))
+    if (current_ && Covers(*current_, types))
         AbortCurrent();
-    for (auto it = Pending.begin(); it != Pending.end();) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
         if (!Covers(*it, types)) {
             ++it;
             continue;
         }
         Notify([id = it->Id](IAgentNotifySink* s) { s->RequestComplete(id, AgentRequestInterrupted); });
-        it = Pending.erase(it);
+        it = pending_.erase(it);
     }
-    if (!Current && Pending.empty())
+    if (!current_ && pending_.empty())
         BecomeIdleLater();
     return S_OK;
 }
 
 void CharacterObject::PlayIdle()
 {
-    const CharacterAnimation* idle = Data.Find("Idle");
-    if (!idle || Current || !Pending.empty() || !Window->isVisible() || Window->Animating())
+    const CharacterAnimation* idle = data_.Find("Idle");
+    if (!idle || current_ || !pending_.empty() || !window_->isVisible() || window_->Animating())
         return;
-    Window->Play(*idle, false, [this] { Window->ShowFrame(0); });
+    window_->Play(*idle, false, [this] { window_->ShowFrame(0); });
 }

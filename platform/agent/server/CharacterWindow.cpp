@@ -28,17 +28,17 @@ short KeysOf(const QMouseEvent* e)
 
 CharacterWindow::CharacterWindow(const CharacterData& character, Callbacks callbacks)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      Character(character),
-      Calls(std::move(callbacks)),
-      Balloon(std::make_unique<SpeechBalloon>())
+      character_(character),
+      calls_(std::move(callbacks)),
+      balloon_(std::make_unique<SpeechBalloon>())
 {
     setObjectName("AgentCharacterWindow");
     setWindowTitle(QString::fromStdString(character.Name));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(character.Width, character.Height);
-    StepTimer.setSingleShot(true);
-    QObject::connect(&StepTimer, &QTimer::timeout, this, [this] { NextStep(); });
+    stepTimer_.setSingleShot(true);
+    QObject::connect(&stepTimer_, &QTimer::timeout, this, [this] { NextStep(); });
     // A fixed place until a client sets one, rather than the window manager's choice.
     move(0, 0);
     ShowFrame(0);
@@ -48,11 +48,11 @@ CharacterWindow::~CharacterWindow() = default;
 
 void CharacterWindow::ShowFrame(int index)
 {
-    if (index < 0 || size_t(index) >= Character.Frames.size() || index == Frame)
+    if (index < 0 || size_t(index) >= character_.Frames.size() || index == frame_)
         return;
-    Frame = index;
+    frame_ = index;
     // The window takes the shape of the frame's visible pixels.
-    const QImage& image = Character.Frames[size_t(index)];
+    const QImage& image = character_.Frames[size_t(index)];
     QBitmap shape = QBitmap::fromImage(image.createAlphaMask());
     if (!shape.isNull())
         setMask(shape);
@@ -61,129 +61,129 @@ void CharacterWindow::ShowFrame(int index)
 
 void CharacterWindow::Play(const CharacterAnimation& animation, bool loop, std::function<void()> done)
 {
-    StepTimer.stop();
-    Steps = &animation;
-    StepIndex = 0;
-    Loop = loop;
-    Done = std::move(done);
+    stepTimer_.stop();
+    steps_ = &animation;
+    stepIndex_ = 0;
+    loop_ = loop;
+    done_ = std::move(done);
     const AnimationStep& first = animation.Steps.front();
     ShowFrame(first.Frame);
-    StepTimer.start(first.DurationMs);
+    stepTimer_.start(first.DurationMs);
 }
 
 void CharacterWindow::StopAnimation()
 {
-    StepTimer.stop();
-    Steps = nullptr;
-    Done = nullptr;
+    stepTimer_.stop();
+    steps_ = nullptr;
+    done_ = nullptr;
 }
 
 void CharacterWindow::NextStep()
 {
-    if (!Steps)
+    if (!steps_)
         return;
-    if (++StepIndex >= Steps->Steps.size()) {
-        if (!Loop) {
-            Steps = nullptr;
+    if (++stepIndex_ >= steps_->Steps.size()) {
+        if (!loop_) {
+            steps_ = nullptr;
             // The callback may start the next animation.
-            std::function<void()> done = std::move(Done);
-            Done = nullptr;
+            std::function<void()> done = std::move(done_);
+            done_ = nullptr;
             if (done)
                 done();
             return;
         }
-        StepIndex = 0;
+        stepIndex_ = 0;
     }
-    const AnimationStep& step = Steps->Steps[StepIndex];
+    const AnimationStep& step = steps_->Steps[stepIndex_];
     ShowFrame(step.Frame);
-    StepTimer.start(step.DurationMs);
+    stepTimer_.start(step.DurationMs);
 }
 
 void CharacterWindow::ShowBalloon(const QString& text)
 {
-    Balloon->SetText(text);
-    Balloon->PlaceAt(frameGeometry());
+    balloon_->SetText(text);
+    balloon_->PlaceAt(frameGeometry());
     if (isVisible())
-        Balloon->show();
+        balloon_->show();
 }
 
 void CharacterWindow::HideBalloon()
 {
-    Balloon->hide();
-    Balloon->SetText(QString());
+    balloon_->hide();
+    balloon_->SetText(QString());
 }
 
-bool CharacterWindow::BalloonShown() const { return !Balloon->Text().isEmpty(); }
+bool CharacterWindow::BalloonShown() const { return !balloon_->Text().isEmpty(); }
 
 void CharacterWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(rect(), Qt::transparent);
-    if (Frame >= 0)
-        p.drawImage(0, 0, Character.Frames[size_t(Frame)]);
+    if (frame_ >= 0)
+        p.drawImage(0, 0, character_.Frames[size_t(frame_)]);
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {
-        if (Calls.ContextMenu)
-            Calls.ContextMenu(e->globalPosition().toPoint());
+        if (calls_.ContextMenu)
+            calls_.ContextMenu(e->globalPosition().toPoint());
         return;
     }
     if (e->button() != Qt::LeftButton)
         return;
-    Pressed = true;
-    Dragging = false;
-    PressGlobal = e->globalPosition().toPoint();
-    PressOffset = PressGlobal - pos();
+    pressed_ = true;
+    dragging_ = false;
+    pressGlobal_ = e->globalPosition().toPoint();
+    pressOffset_ = pressGlobal_ - pos();
 }
 
 void CharacterWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!Pressed)
+    if (!pressed_)
         return;
     QPoint global = e->globalPosition().toPoint();
-    if (!Dragging && (global - PressGlobal).manhattanLength() < QApplication::startDragDistance())
+    if (!dragging_ && (global - pressGlobal_).manhattanLength() < QApplication::startDragDistance())
         return;
-    if (!Dragging) {
-        Dragging = true;
-        if (Calls.DragStart)
-            Calls.DragStart(KeysOf(e), PressGlobal);
+    if (!dragging_) {
+        dragging_ = true;
+        if (calls_.DragStart)
+            calls_.DragStart(KeysOf(e), pressGlobal_);
     }
-    move(global - PressOffset);
+    move(global - pressOffset_);
 }
 
 void CharacterWindow::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton || !Pressed)
+    if (e->button() != Qt::LeftButton || !pressed_)
         return;
-    Pressed = false;
+    pressed_ = false;
     QPoint global = e->globalPosition().toPoint();
-    if (Dragging) {
-        Dragging = false;
-        if (Calls.DragComplete)
-            Calls.DragComplete(KeysOf(e), global);
-    } else if (Calls.Click) {
-        Calls.Click(KeysOf(e), global);
+    if (dragging_) {
+        dragging_ = false;
+        if (calls_.DragComplete)
+            calls_.DragComplete(KeysOf(e), global);
+    } else if (calls_.Click) {
+        calls_.Click(KeysOf(e), global);
     }
 }
 
 void CharacterWindow::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && Calls.DoubleClick)
-        Calls.DoubleClick(KeysOf(e), e->globalPosition().toPoint());
+    if (e->button() == Qt::LeftButton && calls_.DoubleClick)
+        calls_.DoubleClick(KeysOf(e), e->globalPosition().toPoint());
 }
 
 void CharacterWindow::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
-    if (Balloon->isVisible())
-        Balloon->PlaceAt(frameGeometry());
+    if (balloon_->isVisible())
+        balloon_->PlaceAt(frameGeometry());
 }
 
 void CharacterWindow::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    Balloon->hide();
+    balloon_->hide();
 }

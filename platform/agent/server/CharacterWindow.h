@@ -28,9 +28,9 @@ public:
     // last frame (never for a loop, nor after StopAnimation or another Play).
     void Play(const CharacterAnimation& animation, bool loop, std::function<void()> done = {});
     void StopAnimation();
-    bool Animating() const { return Steps != nullptr; }
+    bool Animating() const { return steps_ != nullptr; }
     void ShowFrame(int index);
-    int CurrentFrame() const { return Frame; }
+    int CurrentFrame() const { return frame_; }
 
     // The balloon with a text (wrapped), or none.
     void ShowBalloon(const QString& text);
@@ -50,17 +50,17 @@ private:
     void NextStep();
     void PlaceBalloon();
 
-    const CharacterData& Character;
-    Callbacks Calls;
-    int Frame = -1;
-    const CharacterAnimation* Steps = nullptr;
-    size_t StepIndex = 0;
-    bool Loop = false;
-    std::function<void()> Done;
-    QTimer StepTimer;
+    const CharacterData& character_;
+    Callbacks calls_;
+    int frame_ = -1;
+    const CharacterAnimation* steps_ = nullptr;
+    size_t stepIndex_ = 0;
+    bool loop_ = false;
+    std::function<void()> done_;
+    QTimer stepTimer_;
     // Dragging: where the press was, relative to the window, and whether it became a drag.
-    bool Pressed = false;
-    bool Dragging = false;
-    QPoint PressOffset, PressGlobal;
-    std::unique_ptr<SpeechBalloon> Balloon;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressOffset_, pressGlobal_;
+    std::unique_ptr<SpeechBalloon> balloon_;
 };

@@ -2,7 +2,7 @@
 
 #include "agent/server/AgentTypeInfo.h"
 
-CommandsObject::CommandsObject(CharacterObject* character) : Character(character) {}
+CommandsObject::CommandsObject(CharacterObject* character) : character_(character) {}
 
 HRESULT CommandsObject::InterfaceTypeInfo(ITypeInfo** info)
 {
@@ -17,7 +17,7 @@ STDMETHODIMP CommandsObject::Add(BSTR caption, BSTR, BOOL enabled, BOOL visible,
     AnsiString text = BSTRToString(caption);
     if (text.empty())
         return E_INVALIDARG;
-    LONG id = Character->AddCommand(text, enabled != FALSE, visible != FALSE);
+    LONG id = character_->AddCommand(text, enabled != FALSE, visible != FALSE);
     if (id == 0)
         return E_UNEXPECTED;
     *commandID = id;

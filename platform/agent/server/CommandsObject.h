@@ -11,5 +11,5 @@ public:
 
 private:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
-    ComPtr<CharacterObject> Character;
+    ComPtr<CharacterObject> character_;
 };

@@ -8,46 +8,46 @@
 
 #include <QPixmap>
 
-DefaultCharacterDialog::DefaultCharacterDialog() : Form(std::make_unique<Ui::DefaultCharacterDialog>())
+DefaultCharacterDialog::DefaultCharacterDialog() : form_(std::make_unique<Ui::DefaultCharacterDialog>())
 {
-    Form->setupUi(this);
-    connect(Form->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Form->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Form->characterList, &QListWidget::currentRowChanged, this, [this] { ShowPreview(); });
+    form_->setupUi(this);
+    connect(form_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->characterList, &QListWidget::currentRowChanged, this, [this] { ShowPreview(); });
 
     AnsiString current = ExtractFileName(DefaultCharacterPath());
     for (const AnsiString& file : InstalledCharacters()) {
         try {
             CharacterData c = ReadCharacterFile(CharactersFolder() + "/" + file);
-            Files.push_back(file);
-            Previews.push_back(c.Frames.front());
-            Form->characterList->addItem(QString::fromStdString(c.Name + " (" + file + ")"));
+            files_.push_back(file);
+            previews_.push_back(c.Frames.front());
+            form_->characterList->addItem(QString::fromStdString(c.Name + " (" + file + ")"));
             if (file == current)
-                Form->characterList->setCurrentRow(int(Files.size()) - 1);
+                form_->characterList->setCurrentRow(int(files_.size()) - 1);
         } catch (const Exception& e) {
             TW_WARN(agent, "%s", e.what());
         }
     }
-    if (Form->characterList->currentRow() < 0 && !Files.empty())
-        Form->characterList->setCurrentRow(0);
-    Form->okButton->setEnabled(!Files.empty());
+    if (form_->characterList->currentRow() < 0 && !files_.empty())
+        form_->characterList->setCurrentRow(0);
+    form_->okButton->setEnabled(!files_.empty());
 }
 
 DefaultCharacterDialog::~DefaultCharacterDialog() = default;
 
 void DefaultCharacterDialog::ShowPreview()
 {
-    int row = Form->characterList->currentRow();
-    Form->preview->setPixmap(
-        row >= 0 && size_t(row) < Previews.size() ? QPixmap::fromImage(Previews[size_t(row)]) : QPixmap());
+    int row = form_->characterList->currentRow();
+    form_->preview->setPixmap(
+        row >= 0 && size_t(row) < previews_.size() ? QPixmap::fromImage(previews_[size_t(row)]) : QPixmap());
 }
 
 void DefaultCharacterDialog::accept()
 {
-    int row = Form->characterList->currentRow();
-    if (row >= 0 && size_t(row) < Files.size()) {
+    int row = form_->characterList->currentRow();
+    if (row >= 0 && size_t(row) < files_.size()) {
         try {
-            WriteDefaultCharacter(Files[size_t(row)]);
+            WriteDefaultCharacter(files_[size_t(row)]);
         } catch (const Exception& e) {
             TW_WARN(agent, "the default character cannot be stored: %s", e.what());
             return reject();

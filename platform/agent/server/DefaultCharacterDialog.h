@@ -21,7 +21,7 @@ public:
 private:
     void ShowPreview();
 
-    std::unique_ptr<Ui::DefaultCharacterDialog> Form;
-    std::vector<std::string> Files; // per list row
-    std::vector<QImage> Previews;
+    std::unique_ptr<Ui::DefaultCharacterDialog> form_;
+    std::vector<std::string> files_; // per list row
+    std::vector<QImage> previews_;
 };

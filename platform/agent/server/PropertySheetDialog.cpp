@@ -5,14 +5,14 @@
 #include "base/Trace.h"
 #include "ui_PropertySheetDialog.h"
 
-PropertySheetDialog::PropertySheetDialog() : Form(std::make_unique<Ui::PropertySheetDialog>())
+PropertySheetDialog::PropertySheetDialog() : form_(std::make_unique<Ui::PropertySheetDialog>())
 {
-    Form->setupUi(this);
-    connect(Form->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Form->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    form_->setupUi(this);
+    connect(form_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     AgentOutputSettings s = ReadOutputSettings();
-    Form->balloonBox->setChecked(s.Balloon);
-    Form->speechBox->setChecked(s.Speech);
+    form_->balloonBox->setChecked(s.Balloon);
+    form_->speechBox->setChecked(s.Speech);
 }
 
 PropertySheetDialog::~PropertySheetDialog() = default;
@@ -24,9 +24,9 @@ bool PropertySheetDialog::HasPage(const QString& name)
 
 bool PropertySheetDialog::SelectPage(const QString& name)
 {
-    for (int i = 0; i < Form->pages->count(); ++i)
-        if (Form->pages->widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-            Form->pages->setCurrentIndex(i);
+    for (int i = 0; i < form_->pages->count(); ++i)
+        if (form_->pages->widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            form_->pages->setCurrentIndex(i);
             return true;
         }
     return false;
@@ -35,8 +35,8 @@ bool PropertySheetDialog::SelectPage(const QString& name)
 void PropertySheetDialog::accept()
 {
     AgentOutputSettings s;
-    s.Balloon = Form->balloonBox->isChecked();
-    s.Speech = Form->speechBox->isChecked();
+    s.Balloon = form_->balloonBox->isChecked();
+    s.Speech = form_->speechBox->isChecked();
     try {
         WriteOutputSettings(s);
     } catch (const Exception& e) {

@@ -21,5 +21,5 @@ public:
     void accept() override;
 
 private:
-    std::unique_ptr<Ui::PropertySheetDialog> Form;
+    std::unique_ptr<Ui::PropertySheetDialog> form_;
 };

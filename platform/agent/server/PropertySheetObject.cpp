@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-PropertySheetObject::PropertySheetObject(IAgentEx* server) : Server(server) {}
+PropertySheetObject::PropertySheetObject(IAgentEx* server) : server_(server) {}
 
 HRESULT PropertySheetObject::InterfaceTypeInfo(ITypeInfo** info)
 {
@@ -17,7 +17,7 @@ STDMETHODIMP PropertySheetObject::SetPage(BSTR page)
     QString name = QString::fromStdString(BSTRToString(page));
     if (!PropertySheetDialog::HasPage(name))
         return E_INVALIDARG;
-    Page = name;
+    page_ = name;
     return S_OK;
 }
 
@@ -28,7 +28,7 @@ STDMETHODIMP PropertySheetObject::SetVisible(BOOL visible)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return E_UNEXPECTED;
     PropertySheetDialog dialog;
-    dialog.SelectPage(Page);
+    dialog.SelectPage(page_);
     dialog.exec();
     return S_OK;
 }

@@ -15,6 +15,6 @@ public:
 
 private:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
-    ComPtr<IAgentEx> Server;
-    QString Page = QStringLiteral("Output");
+    ComPtr<IAgentEx> server_;
+    QString page_ = QStringLiteral("Output");
 };

@@ -24,7 +24,7 @@ SpeechBalloon::SpeechBalloon()
 
 void SpeechBalloon::SetText(const QString& text)
 {
-    FText = text;
+    text_ = text;
     setAccessibleName(text);
     QFontMetrics m(font());
     QRect r = m.boundingRect(QRect(0, 0, TextWidth, m.lineSpacing() * MaxLines), Qt::TextWordWrap,
@@ -39,8 +39,8 @@ void SpeechBalloon::PlaceAt(const QRect& character)
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
     int x = std::clamp(character.center().x() - width() / 2, area.left(),
                        std::max(area.left(), area.right() - width()));
-    Below = character.top() - height() < area.top();
-    int y = Below ? character.bottom() + 1 : character.top() - height();
+    below_ = character.top() - height() < area.top();
+    int y = below_ ? character.bottom() + 1 : character.top() - height();
     move(x, y);
     // The shape also where the desktop has no translucent windows.
     setMask(QRegion(Shape().toFillPolygon().toPolygon()));
@@ -49,18 +49,18 @@ void SpeechBalloon::PlaceAt(const QRect& character)
 
 QRect SpeechBalloon::TextRect() const
 {
-    int top = Below ? Tail : 0;
+    int top = below_ ? Tail : 0;
     return QRect(Padding, top + Padding, width() - 2 * Padding, height() - Tail - 2 * Padding);
 }
 
 QPainterPath SpeechBalloon::Shape() const
 {
-    QRectF body(0.5, Below ? Tail + 0.5 : 0.5, width() - 1.0, height() - Tail - 1.0);
+    QRectF body(0.5, below_ ? Tail + 0.5 : 0.5, width() - 1.0, height() - Tail - 1.0);
     QPainterPath path;
     path.addRoundedRect(body, 8, 8);
     QPainterPath tail;
     double cx = width() / 2.0;
-    if (Below) {
+    if (below_) {
         tail.moveTo(cx - 8, body.top() + 1);
         tail.lineTo(cx, 0.5);
         tail.lineTo(cx + 8, body.top() + 1);
@@ -80,5 +80,5 @@ void SpeechBalloon::paintEvent(QPaintEvent*)
     p.setBrush(QColor(255, 255, 225));
     p.drawPath(Shape());
     p.setPen(Qt::black);
-    p.drawText(TextRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, FText.left(ShownLength));
+    p.drawText(TextRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_.left(ShownLength));
 }

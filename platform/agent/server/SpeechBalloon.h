@@ -8,7 +8,7 @@ class SpeechBalloon : public QWidget {
 public:
     SpeechBalloon();
     void SetText(const QString& text);
-    QString Text() const { return FText; }
+    QString Text() const { return text_; }
     // Places the balloon at the character's window rectangle (screen pixels).
     void PlaceAt(const QRect& character);
 
@@ -18,6 +18,6 @@ protected:
 private:
     QRect TextRect() const;
     QPainterPath Shape() const;
-    QString FText;
-    bool Below = false;
+    QString text_;
+    bool below_ = false;
 };

@@ -8,7 +8,7 @@ STDMETHODIMP AccessibleDocument::get_frames(IHTMLFramesCollection2** frames)
 {
     if (!frames)
         return E_POINTER;
-    *frames = new AccessibleFrames(SettledNestedDocuments(Document.Get()));
+    *frames = new AccessibleFrames(SettledNestedDocuments(document_.Get()));
     return S_OK;
 }
 
@@ -16,7 +16,7 @@ STDMETHODIMP AccessibleDocument::get_body(IHTMLElement** body)
 {
     if (!body)
         return E_POINTER;
-    *body = new AccessibleElement(Document);
+    *body = new AccessibleElement(document_);
     return S_OK;
 }
 
@@ -26,7 +26,7 @@ STDMETHODIMP AccessibleElement::get_outerText(BSTR* text)
         return E_POINTER;
     *text = nullptr;
     std::string utf8;
-    if (!SettledText(Element.Get(), utf8))
+    if (!SettledText(element_.Get(), utf8))
         return E_FAIL;
     *text = StringToOleStr(utf8);
     return S_OK;
@@ -36,7 +36,7 @@ STDMETHODIMP AccessibleFrames::get_length(LONG* length)
 {
     if (!length)
         return E_POINTER;
-    *length = static_cast<LONG>(Documents.size());
+    *length = static_cast<LONG>(documents_.size());
     return S_OK;
 }
 
@@ -49,10 +49,10 @@ STDMETHODIMP AccessibleFrames::item(VARIANT* index, VARIANT* result)
     VariantInit(&number);
     if (FAILED(VariantChangeType(&number, index, 0, VT_I4)))
         return DISP_E_TYPEMISMATCH;
-    if (number.lVal < 0 || size_t(number.lVal) >= Documents.size())
+    if (number.lVal < 0 || size_t(number.lVal) >= documents_.size())
         return DISP_E_BADINDEX;
     result->vt = VT_DISPATCH;
-    result->pdispVal = new AccessibleFrameWindow(Documents[size_t(number.lVal)]);
+    result->pdispVal = new AccessibleFrameWindow(documents_[size_t(number.lVal)]);
     return S_OK;
 }
 
@@ -60,6 +60,6 @@ STDMETHODIMP AccessibleFrameWindow::get_document(IHTMLDocument2** document)
 {
     if (!document)
         return E_POINTER;
-    *document = new AccessibleDocument(Document);
+    *document = new AccessibleDocument(document_);
     return S_OK;
 }

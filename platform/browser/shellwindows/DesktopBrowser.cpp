@@ -30,8 +30,8 @@ STDMETHODIMP DesktopBrowser::get_Document(IDispatch** document)
     if (!document)
         return E_POINTER;
     *document = nullptr;
-    AtspiRef page = FrameDocument(Frame.Get());
-    TW_TRACE(shellwindows, "window \"%s\" shows \"%s\"", NameOf(Frame.Get()).c_str(),
+    AtspiRef page = FrameDocument(frame_.Get());
+    TW_TRACE(shellwindows, "window \"%s\" shows \"%s\"", NameOf(frame_.Get()).c_str(),
              page ? NameOf(page.Get()).c_str() : "nothing");
     if (!page)
         return S_OK;
@@ -44,7 +44,7 @@ STDMETHODIMP DesktopBrowser::get_HWND(HWND* handle)
     if (!handle)
         return E_POINTER;
     *handle = nullptr;
-    const uint32_t window = FrameWindow(Frame.Get(), DesktopTopLevels());
+    const uint32_t window = FrameWindow(frame_.Get(), DesktopTopLevels());
     if (!window)
         return E_FAIL;
     *handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));

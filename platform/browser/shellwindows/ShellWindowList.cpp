@@ -26,8 +26,8 @@ HRESULT ShellWindowList::List(const char* member)
     std::string problem;
     if (!ConnectAccessibility(problem))
         return ShellWindowsFail(IShellWindows::uuid, member, problem, E_FAIL);
-    Frames = BrowserFrames();
-    Listed = true;
+    frames_ = BrowserFrames();
+    listed_ = true;
     return S_OK;
 }
 
@@ -39,7 +39,7 @@ STDMETHODIMP ShellWindowList::get_Count(LONG* count)
     const HRESULT hr = List("Count");
     if (FAILED(hr))
         return hr;
-    *count = static_cast<LONG>(Frames.size());
+    *count = static_cast<LONG>(frames_.size());
     return S_OK;
 }
 
@@ -52,15 +52,15 @@ STDMETHODIMP ShellWindowList::Item(VARIANT index, IDispatch** item)
     VariantInit(&number);
     if (FAILED(VariantChangeType(&number, &index, 0, VT_I4)))
         return ShellWindowsFail(IShellWindows::uuid, "Item", "der Index ist keine Zahl", E_INVALIDARG);
-    if (!Listed) {
+    if (!listed_) {
         const HRESULT hr = List("Item");
         if (FAILED(hr))
             return hr;
     }
     // An index beyond the list gives no window, as the shell's list does.
-    if (number.lVal < 0 || size_t(number.lVal) >= Frames.size())
+    if (number.lVal < 0 || size_t(number.lVal) >= frames_.size())
         return S_FALSE;
-    auto browser = ComPtr<DesktopBrowser>::Attach(new DesktopBrowser(Frames[size_t(number.lVal)]));
+    auto browser = ComPtr<DesktopBrowser>::Attach(new DesktopBrowser(frames_[size_t(number.lVal)]));
     return browser->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(item));
 }
 

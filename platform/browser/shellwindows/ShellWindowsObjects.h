@@ -26,14 +26,14 @@ public:
 
 private:
     HRESULT List(const char* member);
-    std::vector<AtspiRef> Frames;
-    bool Listed = false;
+    std::vector<AtspiRef> frames_;
+    bool listed_ = false;
 };
 
 // One browser window. Only get_HWND and get_Document do anything: it is the user's window.
 class DesktopBrowser final : public TPlainDispatchObject<IWebBrowser2> {
 public:
-    explicit DesktopBrowser(AtspiRef frame) : Frame(std::move(frame)) {}
+    explicit DesktopBrowser(AtspiRef frame) : frame_(std::move(frame)) {}
     STDMETHOD(put_Visible)(VARIANT_BOOL visible) override;
     STDMETHOD(Navigate2)
     (VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) override;
@@ -45,45 +45,45 @@ public:
     STDMETHOD(get_HWND)(HWND* handle) override;
 
 private:
-    AtspiRef Frame;
+    AtspiRef frame_;
 };
 
 class AccessibleDocument final : public TPlainDispatchObject<IHTMLDocument2> {
 public:
-    explicit AccessibleDocument(AtspiRef document) : Document(std::move(document)) {}
+    explicit AccessibleDocument(AtspiRef document) : document_(std::move(document)) {}
     STDMETHOD(get_frames)(IHTMLFramesCollection2** frames) override;
     // The document itself stands for its body.
     STDMETHOD(get_body)(IHTMLElement** body) override;
 
 private:
-    AtspiRef Document;
+    AtspiRef document_;
 };
 
 class AccessibleElement final : public TPlainDispatchObject<IHTMLElement> {
 public:
-    explicit AccessibleElement(AtspiRef element) : Element(std::move(element)) {}
+    explicit AccessibleElement(AtspiRef element) : element_(std::move(element)) {}
     // The element's text, embedded objects replaced by their texts (AccessibleText).
     STDMETHOD(get_outerText)(BSTR* text) override;
 
 private:
-    AtspiRef Element;
+    AtspiRef element_;
 };
 
 class AccessibleFrames final : public TPlainDispatchObject<IHTMLFramesCollection2> {
 public:
-    explicit AccessibleFrames(std::vector<AtspiRef> documents) : Documents(std::move(documents)) {}
+    explicit AccessibleFrames(std::vector<AtspiRef> documents) : documents_(std::move(documents)) {}
     STDMETHOD(item)(VARIANT* index, VARIANT* result) override;
     STDMETHOD(get_length)(LONG* length) override;
 
 private:
-    std::vector<AtspiRef> Documents;
+    std::vector<AtspiRef> documents_;
 };
 
 class AccessibleFrameWindow final : public TPlainDispatchObject<IHTMLWindow2> {
 public:
-    explicit AccessibleFrameWindow(AtspiRef document) : Document(std::move(document)) {}
+    explicit AccessibleFrameWindow(AtspiRef document) : document_(std::move(document)) {}
     STDMETHOD(get_document)(IHTMLDocument2** document) override;
 
 private:
-    AtspiRef Document;
+    AtspiRef document_;
 };

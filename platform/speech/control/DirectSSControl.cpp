@@ -20,47 +20,47 @@ namespace {
 thread_local EventRelay* Delivering = nullptr;
 } // namespace
 
-DirectSSControl::DirectSSControl() : Target(SpeechTarget::FromEnvironment())
+DirectSSControl::DirectSSControl() : target_(SpeechTarget::FromEnvironment())
 {
     Started = true;
-    TW_TRACE(speech, "control: capture folder \"%s\", word list %s", Target.CaptureFolder.c_str(),
-             Target.LexiconFile.c_str());
-    Events = ComPtr<TConnectionPoint>::Attach(
+    TW_TRACE(speech, "control: capture folder \"%s\", word list %s", target_.CaptureFolder.c_str(),
+             target_.LexiconFile.c_str());
+    events_ = ComPtr<TConnectionPoint>::Attach(
         new TConnectionPoint(static_cast<IConnectionPointContainer*>(this), DIID_DirectSSEvents));
     SpeechEngine& engine = SpeechEngine::Shared();
     for (const SpeechMode& m : LoadRecordedModes(ModesFile()))
         if (engine.HasVoice(m.Voice))
-            Modes.push_back(m);
+            modes_.push_back(m);
     SelectMode(0);
-    Client = engine.NewClient();
-    Relay = new EventRelay;
-    Relay->Owner = this;
+    client_ = engine.NewClient();
+    relay_ = new EventRelay;
+    relay_->Owner = this;
 }
 
 DirectSSControl::~DirectSSControl()
 {
     // After Cancel no end of a text of ours is posted any more.
-    SpeechEngine::Shared().Cancel(Client);
-    Relay->Owner = nullptr;
-    if (Delivering == Relay)
-        Relay->deleteLater();
+    SpeechEngine::Shared().Cancel(client_);
+    relay_->Owner = nullptr;
+    if (Delivering == relay_)
+        relay_->deleteLater();
     else
-        delete Relay;
-    Events->DetachContainer();
+        delete relay_;
+    events_->DetachContainer();
 }
 
 void DirectSSControl::SelectMode(int mode)
 {
     // 0 selects the default mode: the first installed one, or espeak-ng's default voice.
     if (mode == 0)
-        mode = Modes.empty() ? 0 : 1;
-    CurrentMode = mode;
-    Settings.Voice = mode > 0 ? Modes[mode - 1].Voice : std::string();
+        mode = modes_.empty() ? 0 : 1;
+    currentMode_ = mode;
+    settings_.Voice = mode > 0 ? modes_[mode - 1].Voice : std::string();
 }
 
 STDMETHODIMP DirectSSControl::EnumConnectionPoints(IEnumConnectionPoints** out)
 {
-    return CreateConnectionPointEnumerator({Events.Get()}, out);
+    return CreateConnectionPointEnumerator({events_.Get()}, out);
 }
 
 STDMETHODIMP DirectSSControl::FindConnectionPoint(REFIID riid, IConnectionPoint** out)
@@ -70,7 +70,7 @@ STDMETHODIMP DirectSSControl::FindConnectionPoint(REFIID riid, IConnectionPoint*
     *out = nullptr;
     if (riid != DIID_DirectSSEvents)
         return CONNECT_E_NOCONNECTION;
-    *out = Events.Get();
+    *out = events_.Get();
     (*out)->AddRef();
     return S_OK;
 }
@@ -82,7 +82,7 @@ STDMETHODIMP DirectSSControl::InterfaceSupportsErrorInfo(REFIID riid)
 
 STDMETHODIMP DirectSSControl::Speak(BSTR text)
 {
-    EventRelay* relay = Relay;
+    EventRelay* relay = relay_;
     auto ended = [relay] {
         QMetaObject::invokeMethod(
             relay,
@@ -94,7 +94,7 @@ STDMETHODIMP DirectSSControl::Speak(BSTR text)
             },
             Qt::QueuedConnection);
     };
-    SpeechEngine::Shared().Speak(Client, BSTRToString(text), Settings, ended, Target);
+    SpeechEngine::Shared().Speak(client_, BSTRToString(text), settings_, ended, target_);
     return S_OK;
 }
 
@@ -109,6 +109,6 @@ void DirectSSControl::RaiseAudioStop()
     args[1].lVal = static_cast<LONG>(now & 0xFFFFFFFF);
     // A sink may release the last reference to us while it handles the event.
     AddRef();
-    Events->FireDispatch(DISPID_DirectSSEvents_AudioStop, args);
+    events_->FireDispatch(DISPID_DirectSSEvents_AudioStop, args);
     Release();
 }

@@ -63,19 +63,19 @@ private:
     HRESULT GetMode(const char* member, LONG mode, const SpeechMode*& found);
     // Reports a failure of `member` through the thread's error object; returns code.
     HRESULT Fail(const char* member, const std::string& text, HRESULT code);
-    int ModeCount() const { return static_cast<int>(Modes.size()); }
+    int ModeCount() const { return static_cast<int>(modes_.size()); }
     void SelectMode(int mode);
 
     static std::atomic<bool> Started;
 
-    ComPtr<TConnectionPoint> Events;
-    std::vector<SpeechMode> Modes;
-    int CurrentMode = 0;
-    SHORT Initialized = 0;
-    VoiceSettings Settings;
+    ComPtr<TConnectionPoint> events_;
+    std::vector<SpeechMode> modes_;
+    int currentMode_ = 0;
+    SHORT initialized_ = 0;
+    VoiceSettings settings_;
     // Where the texts go (capture folder, word list): taken from the environment when the control
     // is made, so a later change of the environment does not move them.
-    SpeechTarget Target;
-    int Client = 0;
-    EventRelay* Relay = nullptr;
+    SpeechTarget target_;
+    int client_ = 0;
+    EventRelay* relay_ = nullptr;
 };

@@ -63,40 +63,40 @@ HWND WindowOf(LONGLONG window) { return reinterpret_cast<HWND>(static_cast<intpt
 
 } // namespace
 
-STDMETHODIMP DirectSSControl::get_Initialized(SHORT* value) { return Give(value, Initialized); }
+STDMETHODIMP DirectSSControl::get_Initialized(SHORT* value) { return Give(value, initialized_); }
 STDMETHODIMP DirectSSControl::put_Initialized(SHORT value)
 {
-    Initialized = value;
+    initialized_ = value;
     return S_OK;
 }
 
-STDMETHODIMP DirectSSControl::get_Pitch(LONG* value) { return Give(value, Settings.Pitch); }
+STDMETHODIMP DirectSSControl::get_Pitch(LONG* value) { return Give(value, settings_.Pitch); }
 STDMETHODIMP DirectSSControl::put_Pitch(LONG value)
 {
-    return PutInRange("Pitch", value, PitchMin, PitchMax, Settings.Pitch);
+    return PutInRange("Pitch", value, PitchMin, PitchMax, settings_.Pitch);
 }
 
-STDMETHODIMP DirectSSControl::get_Speed(LONG* value) { return Give(value, Settings.Speed); }
+STDMETHODIMP DirectSSControl::get_Speed(LONG* value) { return Give(value, settings_.Speed); }
 STDMETHODIMP DirectSSControl::put_Speed(LONG value)
 {
-    return PutInRange("Speed", value, SpeedMin, SpeedMax, Settings.Speed);
+    return PutInRange("Speed", value, SpeedMin, SpeedMax, settings_.Speed);
 }
 
-STDMETHODIMP DirectSSControl::get_VolumeRight(LONG* value) { return Give(value, Settings.VolumeRight); }
+STDMETHODIMP DirectSSControl::get_VolumeRight(LONG* value) { return Give(value, settings_.VolumeRight); }
 STDMETHODIMP DirectSSControl::put_VolumeRight(LONG value)
 {
-    return PutInRange("VolumeRight", value, VolumeMin, VolumeMax, Settings.VolumeRight);
+    return PutInRange("VolumeRight", value, VolumeMin, VolumeMax, settings_.VolumeRight);
 }
 
-STDMETHODIMP DirectSSControl::get_VolumeLeft(LONG* value) { return Give(value, Settings.VolumeLeft); }
+STDMETHODIMP DirectSSControl::get_VolumeLeft(LONG* value) { return Give(value, settings_.VolumeLeft); }
 STDMETHODIMP DirectSSControl::put_VolumeLeft(LONG value)
 {
-    return PutInRange("VolumeLeft", value, VolumeMin, VolumeMax, Settings.VolumeLeft);
+    return PutInRange("VolumeLeft", value, VolumeMin, VolumeMax, settings_.VolumeLeft);
 }
 
 STDMETHODIMP DirectSSControl::get_ModeCount(LONG* value) { return Give(value, ModeCount()); }
 
-STDMETHODIMP DirectSSControl::get_CurrentMode(LONG* value) { return Give(value, CurrentMode); }
+STDMETHODIMP DirectSSControl::get_CurrentMode(LONG* value) { return Give(value, currentMode_); }
 STDMETHODIMP DirectSSControl::put_CurrentMode(LONG value)
 {
     if (value < 0 || value > ModeCount())
@@ -110,13 +110,13 @@ STDMETHODIMP DirectSSControl::put_CurrentMode(LONG value)
 
 HRESULT DirectSSControl::GetMode(const char* member, LONG mode, const SpeechMode*& found)
 {
-    int number = mode == 0 ? CurrentMode : mode;
+    int number = mode == 0 ? currentMode_ : mode;
     if (number < 1 || number > ModeCount())
         return Fail(member,
                     "der Modus " + std::to_string(mode) + " liegt nicht im Bereich 1 bis " +
                         std::to_string(ModeCount()),
                     E_INVALIDARG);
-    found = &Modes[number - 1];
+    found = &modes_[number - 1];
     return S_OK;
 }
 
@@ -140,13 +140,13 @@ STDMETHODIMP DirectSSControl::ModeID(LONG mode, BSTR* id)
 
 STDMETHODIMP DirectSSControl::GeneralDlg(LONGLONG window, BSTR title)
 {
-    std::string modeName = CurrentMode > 0 ? Modes[CurrentMode - 1].Name : std::string();
-    return ShowVoiceDialog(WindowOf(window), BSTRToString(title), modeName, Settings) ? S_OK : E_FAIL;
+    std::string modeName = currentMode_ > 0 ? modes_[currentMode_ - 1].Name : std::string();
+    return ShowVoiceDialog(WindowOf(window), BSTRToString(title), modeName, settings_) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP DirectSSControl::AboutDlg(LONGLONG window, BSTR title)
 {
-    return ShowAboutDialog(WindowOf(window), BSTRToString(title), Modes) ? S_OK : E_FAIL;
+    return ShowAboutDialog(WindowOf(window), BSTRToString(title), modes_) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP DirectSSControl::LexiconDlg(LONGLONG window, BSTR title)

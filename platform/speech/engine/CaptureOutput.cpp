@@ -48,44 +48,44 @@ std::vector<char> WavHeader(int sampleRate, uint32_t dataBytes)
 // once; a file that cannot be written is reported and left out.
 class CaptureFile {
 public:
-    CaptureFile(const std::string& folder, const std::string& name) : File(folder + "/" + name)
+    CaptureFile(const std::string& folder, const std::string& name) : file_(folder + "/" + name)
     {
-        Attempt([&] { Out = std::make_unique<AtomicFile>(File, 0666); });
+        Attempt([&] { out_ = std::make_unique<AtomicFile>(file_, 0666); });
     }
 
     void Write(const char* data, size_t size)
     {
-        Attempt([&] { Out->Write(std::string_view(data, size)); });
+        Attempt([&] { out_->Write(std::string_view(data, size)); });
     }
     void WriteAt(off_t offset, const std::vector<char>& data)
     {
-        Attempt([&] { Out->WriteAt(offset, std::string_view(data.data(), data.size())); });
+        Attempt([&] { out_->WriteAt(offset, std::string_view(data.data(), data.size())); });
     }
     // Puts the finished file in place.
     void Commit()
     {
-        Attempt([&] { Out->Commit(); });
-        Out.reset();
+        Attempt([&] { out_->Commit(); });
+        out_.reset();
     }
 
 private:
     template <class Step>
     void Attempt(Step step)
     {
-        if (Failed)
+        if (failed_)
             return;
         try {
             step();
         } catch (const Exception& e) {
             TW_WARN(speech, "capture: %s", e.what());
-            Failed = true;
-            Out.reset();
+            failed_ = true;
+            out_.reset();
         }
     }
 
-    std::string File;
-    std::unique_ptr<AtomicFile> Out;
-    bool Failed = false;
+    std::string file_;
+    std::unique_ptr<AtomicFile> out_;
+    bool failed_ = false;
 };
 
 // Samples are gathered up to this many bytes before they go to the file.
@@ -93,7 +93,7 @@ constexpr size_t ChunkBytes = 64 * 1024;
 
 class CaptureOutput : public AudioOutput {
 public:
-    explicit CaptureOutput(std::string folder) : Folder(std::move(folder)) {}
+    explicit CaptureOutput(std::string folder) : folder_(std::move(folder)) {}
     ~CaptureOutput() override { Close(); }
 
     void Begin(const std::string& text, int sampleRate, const VoiceSettings&) override
@@ -101,23 +101,23 @@ public:
         Close();
         char name[64];
         std::snprintf(name, sizeof name, "%d-%04d", static_cast<int>(getpid()), ++CaptureSeq);
-        Rate = sampleRate;
-        DataBytes = 0;
-        Wav = std::make_unique<CaptureFile>(Folder, std::string(name) + ".wav");
-        Txt = std::make_unique<CaptureFile>(Folder, std::string(name) + ".txt");
-        Txt->Write(text.data(), text.size());
+        rate_ = sampleRate;
+        dataBytes_ = 0;
+        wav_ = std::make_unique<CaptureFile>(folder_, std::string(name) + ".wav");
+        txt_ = std::make_unique<CaptureFile>(folder_, std::string(name) + ".txt");
+        txt_->Write(text.data(), text.size());
         // The header's sizes are filled in once the audio is complete.
-        std::vector<char> header = WavHeader(Rate, 0);
-        Wav->Write(header.data(), header.size());
+        std::vector<char> header = WavHeader(rate_, 0);
+        wav_->Write(header.data(), header.size());
     }
 
     bool Write(const int16_t* samples, int count) override
     {
-        if (!Wav)
+        if (!wav_)
             return true;
         for (int i = 0; i < count; ++i)
-            PutLE(Pending, static_cast<uint16_t>(samples[i]), 2);
-        if (Pending.size() >= ChunkBytes)
+            PutLE(pending_, static_cast<uint16_t>(samples[i]), 2);
+        if (pending_.size() >= ChunkBytes)
             Flush();
         return true;
     }
@@ -127,29 +127,29 @@ public:
 private:
     void Flush()
     {
-        Wav->Write(Pending.data(), Pending.size());
-        DataBytes += Pending.size();
-        Pending.clear();
+        wav_->Write(pending_.data(), pending_.size());
+        dataBytes_ += pending_.size();
+        pending_.clear();
     }
 
     // The .wav goes first: a reader that finds the .txt finds its audio beside it.
     void Close()
     {
-        if (!Wav)
+        if (!wav_)
             return;
         Flush();
-        Wav->WriteAt(0, WavHeader(Rate, static_cast<uint32_t>(DataBytes)));
-        Wav->Commit();
-        Txt->Commit();
-        Wav.reset();
-        Txt.reset();
+        wav_->WriteAt(0, WavHeader(rate_, static_cast<uint32_t>(dataBytes_)));
+        wav_->Commit();
+        txt_->Commit();
+        wav_.reset();
+        txt_.reset();
     }
 
-    std::string Folder;
-    std::unique_ptr<CaptureFile> Wav, Txt;
-    std::vector<char> Pending;
-    uint64_t DataBytes = 0;
-    int Rate = 22050;
+    std::string folder_;
+    std::unique_ptr<CaptureFile> wav_, txt_;
+    std::vector<char> pending_;
+    uint64_t dataBytes_ = 0;
+    int rate_ = 22050;
 };
 
 } // namespace

@@ -57,40 +57,40 @@ class DeviceOutput : public AudioOutput {
 public:
     ~DeviceOutput() override
     {
-        if (Stream)
-            Pulse().Free(Stream);
+        if (stream_)
+            Pulse().Free(stream_);
     }
 
     void Begin(const std::string&, int sampleRate, const VoiceSettings& settings) override
     {
-        if (Stream && sampleRate != Rate) {
-            Pulse().Free(Stream);
-            Stream = nullptr;
+        if (stream_ && sampleRate != rate_) {
+            Pulse().Free(stream_);
+            stream_ = nullptr;
         }
-        Rate = sampleRate;
-        if (!Stream && Pulse().Usable()) {
+        rate_ = sampleRate;
+        if (!stream_ && Pulse().Usable()) {
             PaSampleSpec spec{PaSampleS16LE, static_cast<uint32_t>(sampleRate), 2};
             int err = 0;
-            Stream = Pulse().New(nullptr, "Tonwick", PaStreamPlayback, nullptr, "Sprachausgabe", &spec,
-                                 nullptr, nullptr, &err);
+            stream_ = Pulse().New(nullptr, "Tonwick", PaStreamPlayback, nullptr, "Sprachausgabe", &spec,
+                                  nullptr, nullptr, &err);
         }
         // espeak-ng synthesises at the louder of the two volumes; the quieter channel is scaled.
         int loud = std::max(settings.VolumeLeft, settings.VolumeRight);
-        GainLeft = loud > 0 ? double(settings.VolumeLeft) / loud : 0.0;
-        GainRight = loud > 0 ? double(settings.VolumeRight) / loud : 0.0;
+        gainLeft_ = loud > 0 ? double(settings.VolumeLeft) / loud : 0.0;
+        gainRight_ = loud > 0 ? double(settings.VolumeRight) / loud : 0.0;
     }
 
     bool Write(const int16_t* samples, int count) override
     {
-        if (!Stream)
+        if (!stream_)
             return true;
-        Frames.resize(static_cast<size_t>(count) * 2);
+        frames_.resize(static_cast<size_t>(count) * 2);
         for (int i = 0; i < count; ++i) {
-            Frames[2 * i] = static_cast<int16_t>(samples[i] * GainLeft);
-            Frames[2 * i + 1] = static_cast<int16_t>(samples[i] * GainRight);
+            frames_[2 * i] = static_cast<int16_t>(samples[i] * gainLeft_);
+            frames_[2 * i + 1] = static_cast<int16_t>(samples[i] * gainRight_);
         }
         int err = 0;
-        if (Pulse().Write(Stream, Frames.data(), Frames.size() * sizeof(int16_t), &err) < 0)
+        if (Pulse().Write(stream_, frames_.data(), frames_.size() * sizeof(int16_t), &err) < 0)
             Drop();
         return true;
     }
@@ -98,14 +98,14 @@ public:
     void End() override
     {
         int err = 0;
-        if (Stream && Pulse().Drain(Stream, &err) < 0)
+        if (stream_ && Pulse().Drain(stream_, &err) < 0)
             Drop();
     }
 
     void Abort() override
     {
         int err = 0;
-        if (Stream && Pulse().Flush(Stream, &err) < 0)
+        if (stream_ && Pulse().Flush(stream_, &err) < 0)
             Drop();
     }
 
@@ -113,14 +113,14 @@ private:
     // A broken connection is dropped; the next text connects anew.
     void Drop()
     {
-        Pulse().Free(Stream);
-        Stream = nullptr;
+        Pulse().Free(stream_);
+        stream_ = nullptr;
     }
 
-    PaSimple* Stream = nullptr;
-    int Rate = 0;
-    double GainLeft = 1.0, GainRight = 1.0;
-    std::vector<int16_t> Frames;
+    PaSimple* stream_ = nullptr;
+    int rate_ = 0;
+    double gainLeft_ = 1.0, gainRight_ = 1.0;
+    std::vector<int16_t> frames_;
 };
 
 } // namespace

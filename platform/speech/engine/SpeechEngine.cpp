@@ -46,23 +46,23 @@ SpeechTarget SpeechTarget::FromEnvironment()
     return SpeechTarget{GetEnv("TONWICK_SPEECH_CAPTURE"), ::LexiconFile()};
 }
 
-SpeechEngine::SpeechEngine(OutputChooser chooser) : Chooser(std::move(chooser))
+SpeechEngine::SpeechEngine(OutputChooser chooser) : chooser_(std::move(chooser))
 {
     // espeak-ng finds its data through the environment: on this thread, before the worker runs.
     espeak_ng_InitializePath(nullptr);
-    Worker = std::thread([this] { Run(); });
+    worker_ = std::thread([this] { Run(); });
 }
 
 SpeechEngine::~SpeechEngine()
 {
     {
-        std::lock_guard<std::mutex> g(Lock);
-        Stopping = true;
-        AbortCurrent = true;
-        Queue.clear();
+        std::lock_guard<std::mutex> g(lock_);
+        stopping_ = true;
+        abortCurrent_ = true;
+        queue_.clear();
     }
-    Wake.notify_all();
-    Worker.join();
+    wake_.notify_all();
+    worker_.join();
 }
 
 SpeechEngine& SpeechEngine::Shared()
@@ -73,8 +73,8 @@ SpeechEngine& SpeechEngine::Shared()
 
 int SpeechEngine::NewClient()
 {
-    std::lock_guard<std::mutex> g(Lock);
-    return ++LastClient;
+    std::lock_guard<std::mutex> g(lock_);
+    return ++lastClient_;
 }
 
 void SpeechEngine::Speak(int client, std::string text, VoiceSettings settings, std::function<void()> done,
@@ -89,29 +89,29 @@ void SpeechEngine::SpeakAs(int client, std::string text, std::string spoken, Voi
                            std::function<void()> done, SpeechTarget target)
 {
     {
-        std::lock_guard<std::mutex> g(Lock);
-        Queue.push_back(Job{client, std::move(text), std::move(spoken), std::move(settings), std::move(done),
-                            std::move(target)});
+        std::lock_guard<std::mutex> g(lock_);
+        queue_.push_back(Job{client, std::move(text), std::move(spoken), std::move(settings), std::move(done),
+                             std::move(target)});
     }
-    Wake.notify_all();
+    wake_.notify_all();
 }
 
 void SpeechEngine::Cancel(int client)
 {
-    std::unique_lock<std::mutex> g(Lock);
-    Queue.erase(
-        std::remove_if(Queue.begin(), Queue.end(), [client](const Job& j) { return j.Client == client; }),
-        Queue.end());
-    if (CurrentClient == client) {
-        AbortCurrent = true;
-        Changed.wait(g, [&] { return CurrentClient != client; });
+    std::unique_lock<std::mutex> g(lock_);
+    queue_.erase(
+        std::remove_if(queue_.begin(), queue_.end(), [client](const Job& j) { return j.Client == client; }),
+        queue_.end());
+    if (currentClient_ == client) {
+        abortCurrent_ = true;
+        changed_.wait(g, [&] { return currentClient_ != client; });
     }
 }
 
 void SpeechEngine::WaitReady()
 {
-    std::unique_lock<std::mutex> g(Lock);
-    Changed.wait(g, [this] { return Ready; });
+    std::unique_lock<std::mutex> g(lock_);
+    changed_.wait(g, [this] { return ready_; });
 }
 
 bool SpeechEngine::HasVoice(const std::string& voice) { return !OfferedVoice(voice).empty(); }
@@ -127,7 +127,7 @@ std::string SpeechEngine::OfferedVoiceOf(const std::string& voice) const
     const size_t plus = voice.find('+');
     const std::string base = voice.substr(0, plus);
     std::string offered;
-    for (const VoiceInfo& v : Voices) {
+    for (const VoiceInfo& v : voices_) {
         const std::string file =
             v.File.substr(v.File.rfind('/') == std::string::npos ? 0 : v.File.rfind('/') + 1);
         for (const std::string* name : {&v.Name, &v.File, &file})
@@ -152,7 +152,7 @@ std::string SpeechEngine::OfferedVoiceOf(const std::string& voice) const
             return offered;
         variant = number < 10 ? "m" + std::to_string(number) : "f" + std::to_string(number - 10);
     }
-    for (const std::string& known : Variants)
+    for (const std::string& known : variants_)
         if (SameText(known, variant))
             return offered + "+" + known;
     return "";
@@ -161,18 +161,18 @@ std::string SpeechEngine::OfferedVoiceOf(const std::string& voice) const
 std::string SpeechEngine::Version()
 {
     WaitReady();
-    return VersionText;
+    return versionText_;
 }
 
 void SpeechEngine::Start()
 {
     if (espeak_ng_Initialize(nullptr) == ENS_OK &&
         espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK) {
-        EspeakOk = true;
+        espeakOk_ = true;
         espeak_SetSynthCallback(OnSamples);
-        SampleRate = espeak_ng_GetSampleRate();
+        sampleRate_ = espeak_ng_GetSampleRate();
         const char* dataPath = nullptr;
-        VersionText = espeak_Info(&dataPath);
+        versionText_ = espeak_Info(&dataPath);
         for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
             VoiceInfo info{(*v)->name ? (*v)->name : "", (*v)->identifier ? (*v)->identifier : "", {}};
             // languages: a priority byte, then a language name, repeated; ends with an empty name.
@@ -184,33 +184,33 @@ void SpeechEngine::Start()
                 info.Languages.push_back(lang);
                 p += lang.size() + 1;
             }
-            Voices.push_back(std::move(info));
+            voices_.push_back(std::move(info));
         }
         espeak_VOICE variants{};
         variants.languages = "variant";
         for (const espeak_VOICE** v = espeak_ListVoices(&variants); v && *v; ++v) {
             std::string file = (*v)->identifier ? (*v)->identifier : "";
             if (file.rfind("!v/", 0) == 0 && file.size() > 3)
-                Variants.push_back(file.substr(3));
+                variants_.push_back(file.substr(3));
         }
     }
-    std::lock_guard<std::mutex> g(Lock);
-    Ready = true;
-    Changed.notify_all();
+    std::lock_guard<std::mutex> g(lock_);
+    ready_ = true;
+    changed_.notify_all();
 }
 
 AudioOutput* SpeechEngine::DefaultOutput(const SpeechTarget& target)
 {
     if (!target.CaptureFolder.empty()) {
-        if (!Capture || CaptureFolder != target.CaptureFolder) {
-            CaptureFolder = target.CaptureFolder;
-            Capture = CreateCaptureOutput(CaptureFolder);
+        if (!capture_ || captureFolder_ != target.CaptureFolder) {
+            captureFolder_ = target.CaptureFolder;
+            capture_ = CreateCaptureOutput(captureFolder_);
         }
-        return Capture.get();
+        return capture_.get();
     }
-    if (!Device)
-        Device = CreateDeviceOutput();
-    return Device.get();
+    if (!device_)
+        device_ = CreateDeviceOutput();
+    return device_.get();
 }
 
 void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
@@ -219,15 +219,15 @@ void SpeechEngine::Synthesise(const Job& job, AudioOutput& out)
     std::string voice = OfferedVoiceOf(s.Voice.empty() ? "en" : s.Voice);
     if (voice.empty())
         TW_TRACE(speech, "engine: no voice \"%s\"; the current voice speaks", s.Voice.c_str());
-    else if (voice != CurrentVoice && espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK)
-        CurrentVoice = voice;
+    else if (voice != currentVoice_ && espeak_ng_SetVoiceByName(voice.c_str()) == ENS_OK)
+        currentVoice_ = voice;
     espeak_ng_SetParameter(espeakRATE, std::clamp(s.Speed, SpeedMin, SpeedMax), 0);
     espeak_ng_SetParameter(espeakPITCH, std::clamp(s.Pitch, PitchMin, PitchMax), 0);
     espeak_ng_SetParameter(espeakVOLUME,
                            std::clamp(std::max(s.VolumeLeft, s.VolumeRight), VolumeMin, VolumeMax), 0);
 
     std::string text = ApplyLexicon(job.Spoken, LoadLexicon(job.Target.LexiconFile));
-    Target = SynthTarget{&out, &AbortCurrent, &Lock, false};
+    Target = SynthTarget{&out, &abortCurrent_, &lock_, false};
     unsigned int id = 0;
     espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, &id, nullptr);
     Target = SynthTarget{};
@@ -239,23 +239,23 @@ void SpeechEngine::Run()
     for (;;) {
         Job job;
         {
-            std::unique_lock<std::mutex> g(Lock);
-            Wake.wait(g, [this] { return Stopping || !Queue.empty(); });
-            if (Stopping)
+            std::unique_lock<std::mutex> g(lock_);
+            wake_.wait(g, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
                 break;
-            job = std::move(Queue.front());
-            Queue.pop_front();
-            CurrentClient = job.Client;
-            AbortCurrent = false;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            currentClient_ = job.Client;
+            abortCurrent_ = false;
         }
-        AudioOutput* out = Chooser ? Chooser() : DefaultOutput(job.Target);
-        out->Begin(job.Text, SampleRate, job.Settings);
-        if (EspeakOk)
+        AudioOutput* out = chooser_ ? chooser_() : DefaultOutput(job.Target);
+        out->Begin(job.Text, sampleRate_, job.Settings);
+        if (espeakOk_)
             Synthesise(job, *out);
         bool cancelled;
         {
-            std::lock_guard<std::mutex> g(Lock);
-            cancelled = AbortCurrent;
+            std::lock_guard<std::mutex> g(lock_);
+            cancelled = abortCurrent_;
         }
         if (cancelled)
             out->Abort();
@@ -264,13 +264,13 @@ void SpeechEngine::Run()
         if (!cancelled && job.Done)
             job.Done();
         {
-            std::lock_guard<std::mutex> g(Lock);
-            CurrentClient = 0;
+            std::lock_guard<std::mutex> g(lock_);
+            currentClient_ = 0;
         }
-        Changed.notify_all();
+        changed_.notify_all();
     }
-    Capture.reset();
-    Device.reset();
-    if (EspeakOk)
+    capture_.reset();
+    device_.reset();
+    if (espeakOk_)
         espeak_ng_Terminate();
 }

@@ -79,26 +79,26 @@ private:
     void WaitReady();
     std::string OfferedVoiceOf(const std::string& voice) const;
 
-    OutputChooser Chooser;
-    std::mutex Lock;
-    std::condition_variable Wake;    // worker: a job or the stop
-    std::condition_variable Changed; // clients: start-up done, a job finished
-    std::deque<Job> Queue;
-    bool Ready = false;
-    bool Stopping = false;
-    int CurrentClient = 0;
-    bool AbortCurrent = false;
-    int LastClient = 0;
+    OutputChooser chooser_;
+    std::mutex lock_;
+    std::condition_variable wake_;    // worker: a job or the stop
+    std::condition_variable changed_; // clients: start-up done, a job finished
+    std::deque<Job> queue_;
+    bool ready_ = false;
+    bool stopping_ = false;
+    int currentClient_ = 0;
+    bool abortCurrent_ = false;
+    int lastClient_ = 0;
 
     // Worker state.
-    bool EspeakOk = false;
-    int SampleRate = 22050;
-    std::string VersionText;
-    std::vector<VoiceInfo> Voices;
-    std::vector<std::string> Variants; // file names of the variants, without their "!v/" folder
-    std::string CurrentVoice;
-    std::string CaptureFolder;
-    std::unique_ptr<AudioOutput> Capture, Device;
+    bool espeakOk_ = false;
+    int sampleRate_ = 22050;
+    std::string versionText_;
+    std::vector<VoiceInfo> voices_;
+    std::vector<std::string> variants_; // file names of the variants, without their "!v/" folder
+    std::string currentVoice_;
+    std::string captureFolder_;
+    std::unique_ptr<AudioOutput> capture_, device_;
 
-    std::thread Worker;
+    std::thread worker_;
 };

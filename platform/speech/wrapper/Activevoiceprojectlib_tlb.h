@@ -13,15 +13,15 @@ class TDirectSS;
 template <class T>
 class TDirectSSProperty {
 public:
-    TDirectSSProperty(TDirectSS* control, DISPID id) : FControl(control), FId(id) {}
+    TDirectSSProperty(TDirectSS* control, DISPID id) : control_(control), id_(id) {}
     TDirectSSProperty(const TDirectSSProperty&) = delete;
     operator T() const;
     TDirectSSProperty& operator=(T value);
     TDirectSSProperty& operator=(const TDirectSSProperty& other) { return *this = static_cast<T>(other); }
 
 private:
-    TDirectSS* FControl;
-    DISPID FId;
+    TDirectSS* control_;
+    DISPID id_;
 };
 
 class TDirectSS : public TOleControl {
@@ -85,17 +85,17 @@ template <class T>
 TDirectSSProperty<T>::operator T() const
 {
     if constexpr (sizeof(T) == sizeof(SHORT))
-        return FControl->GetSmallintProp(FId);
+        return control_->GetSmallintProp(id_);
     else
-        return FControl->GetIntegerProp(FId);
+        return control_->GetIntegerProp(id_);
 }
 
 template <class T>
 TDirectSSProperty<T>& TDirectSSProperty<T>::operator=(T value)
 {
     if constexpr (sizeof(T) == sizeof(SHORT))
-        FControl->SetSmallintProp(FId, value);
+        control_->SetSmallintProp(id_, value);
     else
-        FControl->SetIntegerProp(FId, value);
+        control_->SetIntegerProp(id_, value);
     return *this;
 }

@@ -62,24 +62,24 @@ public:
         int status = 0;
         while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
         }
-        Release = channel[1];
+        release_ = channel[1];
     }
 
     ~OfficeWatch()
     {
-        if (Release < 0)
+        if (release_ < 0)
             return;
         const char released = 1;
-        while (::write(Release, &released, 1) < 0 && errno == EINTR) {
+        while (::write(release_, &released, 1) < 0 && errno == EINTR) {
         }
-        ::close(Release);
+        ::close(release_);
     }
 
     OfficeWatch(const OfficeWatch&) = delete;
     OfficeWatch& operator=(const OfficeWatch&) = delete;
 
 private:
-    int Release = -1;
+    int release_ = -1;
 };
 
 struct CallState {

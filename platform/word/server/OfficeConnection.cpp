@@ -253,9 +253,9 @@ OfficeDocument::OfficeDocument(const AnsiString& path)
     }
     if (!loaded->is())
         throw Exception("das Dokument " + path + " konnte nicht geöffnet werden");
-    Component = *loaded;
-    Path = path;
-    if (!Reference<css::text::XTextDocument>(Component, UNO_QUERY).is()) {
+    component_ = *loaded;
+    path_ = path;
+    if (!Reference<css::text::XTextDocument>(component_, UNO_QUERY).is()) {
         Close();
         throw Exception(path + " ist kein Textdokument");
     }
@@ -273,9 +273,9 @@ OfficeDocument::~OfficeDocument()
 
 std::u16string OfficeDocument::Text()
 {
-    if (!Component.is())
+    if (!component_.is())
         throw Exception("das Dokument ist geschlossen");
-    Reference<css::lang::XComponent> component = Component;
+    Reference<css::lang::XComponent> component = component_;
     std::optional<OUString> text;
     try {
         text = CallWithin<OUString>(ReadingLimit, Shared().session, [component] {
@@ -286,13 +286,13 @@ std::u16string OfficeDocument::Text()
         throw Exception("der Text des Dokuments ist nicht lesbar: " + Narrow(e.Message));
     }
     if (!text) {
-        TW_WARN(word, "the text of %s took too long", Path.c_str());
+        TW_WARN(word, "the text of %s took too long", path_.c_str());
         try {
             Close();
         } catch (const Exception& e) {
             TW_WARN(word, "%s", e.what());
         }
-        TooLong(Path);
+        TooLong(path_);
     }
     // The office separates paragraphs by line feeds; Word by carriage returns.
     std::u16string result(reinterpret_cast<const char16_t*>(text->getStr()), text->getLength());
@@ -304,8 +304,8 @@ std::u16string OfficeDocument::Text()
 
 void OfficeDocument::Close()
 {
-    Reference<css::lang::XComponent> component = std::move(Component);
-    Component.clear();
+    Reference<css::lang::XComponent> component = std::move(component_);
+    component_.clear();
     if (!component.is())
         return;
     std::optional<bool> closed;
@@ -326,7 +326,7 @@ void OfficeDocument::Close()
         throw Exception("das Dokument konnte nicht geschlossen werden: " + Narrow(e.Message));
     }
     if (!closed) {
-        TW_WARN(word, "closing %s took too long", Path.c_str());
+        TW_WARN(word, "closing %s took too long", path_.c_str());
         AbandonOffice(Shared());
     }
 }

@@ -26,11 +26,11 @@ public:
     std::u16string Text();
     // Closes the document; later calls do nothing.
     void Close();
-    bool IsOpen() const { return Component.is(); }
+    bool IsOpen() const { return component_.is(); }
 
 private:
-    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> Component;
-    AnsiString Path;
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> component_;
+    AnsiString path_;
 };
 
 // Attaches to the office, starting it when it does not run (waits up to 30 s for it). Only the

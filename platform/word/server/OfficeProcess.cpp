@@ -247,16 +247,16 @@ OfficeStartLock::OfficeStartLock(const OfficePlace& place)
 {
     EnsureOfficeFolder(place.folder);
     const AnsiString file = place.folder + "/start.lock";
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
         throw Exception("cannot open the lock " + file + ": " + std::strerror(errno));
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
             int error = errno;
-            ::close(fd);
+            ::close(fd_);
             throw Exception("cannot lock " + file + ": " + std::strerror(error));
         }
     }
 }
 
-OfficeStartLock::~OfficeStartLock() { ::close(fd); }
+OfficeStartLock::~OfficeStartLock() { ::close(fd_); }

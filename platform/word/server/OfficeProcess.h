@@ -51,5 +51,5 @@ public:
     OfficeStartLock& operator=(const OfficeStartLock&) = delete;
 
 private:
-    int fd = -1;
+    int fd_ = -1;
 };

@@ -21,13 +21,13 @@ css::io::IOException Failure(const char* what, int error)
 } // namespace
 
 SocketConnection::SocketConnection(int fd, const std::string& description)
-    : Fd(fd), Description(rtl::OUString::createFromAscii(description.c_str()))
+    : fd_(fd), description_(rtl::OUString::createFromAscii(description.c_str()))
 {
 }
 
 // The descriptor is closed only here: close() merely shuts the socket down, so a read blocked in
 // the bridge's reader thread returns and no other file can take over the number meanwhile.
-SocketConnection::~SocketConnection() { ::close(Fd); }
+SocketConnection::~SocketConnection() { ::close(fd_); }
 
 sal_Int32 SocketConnection::read(css::uno::Sequence<sal_Int8>& bytes, sal_Int32 count)
 {
@@ -37,7 +37,7 @@ sal_Int32 SocketConnection::read(css::uno::Sequence<sal_Int8>& bytes, sal_Int32 
     sal_Int8* data = bytes.getArray();
     sal_Int32 got = 0;
     while (got < count) {
-        const ssize_t n = ::recv(Fd, data + got, static_cast<size_t>(count - got), 0);
+        const ssize_t n = ::recv(fd_, data + got, static_cast<size_t>(count - got), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -58,7 +58,7 @@ void SocketConnection::write(const css::uno::Sequence<sal_Int8>& bytes)
     const size_t size = static_cast<size_t>(bytes.getLength());
     while (done < size) {
         // MSG_NOSIGNAL: an office that went away fails the write instead of ending this process.
-        const ssize_t n = ::send(Fd, data + done, size - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -69,6 +69,6 @@ void SocketConnection::write(const css::uno::Sequence<sal_Int8>& bytes)
 
 void SocketConnection::flush() {}
 
-void SocketConnection::close() { ::shutdown(Fd, SHUT_RDWR); }
+void SocketConnection::close() { ::shutdown(fd_, SHUT_RDWR); }
 
-rtl::OUString SocketConnection::getDescription() { return Description; }
+rtl::OUString SocketConnection::getDescription() { return description_; }

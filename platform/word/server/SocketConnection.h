@@ -19,6 +19,6 @@ public:
     rtl::OUString SAL_CALL getDescription() override;
 
 private:
-    int Fd;
-    rtl::OUString Description;
+    int fd_;
+    rtl::OUString description_;
 };

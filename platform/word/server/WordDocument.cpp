@@ -42,18 +42,18 @@ STDMETHODIMP WordDocument::get_Content(Range** prop)
     if (!prop)
         return E_POINTER;
     *prop = nullptr;
-    if (!Document->IsOpen())
+    if (!document_->IsOpen())
         return WordFail(IID__Document, "Content", "das Dokument ist geschlossen", E_FAIL);
-    *prop = new WordRange(Document);
+    *prop = new WordRange(document_);
     return S_OK;
 }
 
 STDMETHODIMP WordDocument::Close(VARIANT*, VARIANT*, VARIANT*)
 {
     auto& documents = OpenDocuments();
-    documents.erase(std::remove(documents.begin(), documents.end(), Document), documents.end());
+    documents.erase(std::remove(documents.begin(), documents.end(), document_), documents.end());
     try {
-        Document->Close();
+        document_->Close();
         return S_OK;
     } catch (const Exception& e) {
         return WordFail(IID__Document, "Close", e.what(), E_FAIL);
@@ -73,7 +73,7 @@ STDMETHODIMP WordRange::get_Text(BSTR* prop)
         return E_POINTER;
     *prop = nullptr;
     try {
-        const std::u16string text = Document->Text();
+        const std::u16string text = document_->Text();
         *prop = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         return *prop || text.empty() ? S_OK : E_OUTOFMEMORY;
     } catch (const Exception& e) {

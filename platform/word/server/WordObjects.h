@@ -41,7 +41,7 @@ private:
 
 class WordDocument final : public TDispatchObject<_Document, ISupportErrorInfo> {
 public:
-    explicit WordDocument(std::shared_ptr<OfficeDocument> document) : Document(std::move(document)) {}
+    explicit WordDocument(std::shared_ptr<OfficeDocument> document) : document_(std::move(document)) {}
     STDMETHOD(get_Content)(Range** prop) override;
     STDMETHOD(Close)(VARIANT* SaveChanges, VARIANT* OriginalFormat, VARIANT* RouteDocument) override;
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override;
@@ -53,16 +53,16 @@ public:
 
 private:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
-    std::shared_ptr<OfficeDocument> Document;
+    std::shared_ptr<OfficeDocument> document_;
 };
 
 class WordRange final : public TDispatchObject<Range, ISupportErrorInfo> {
 public:
-    explicit WordRange(std::shared_ptr<OfficeDocument> document) : Document(std::move(document)) {}
+    explicit WordRange(std::shared_ptr<OfficeDocument> document) : document_(std::move(document)) {}
     STDMETHOD(get_Text)(BSTR* prop) override;
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override;
 
 private:
     HRESULT InterfaceTypeInfo(ITypeInfo** info) override;
-    std::shared_ptr<OfficeDocument> Document;
+    std::shared_ptr<OfficeDocument> document_;
 };
