@@ -3,25 +3,25 @@
 // OK stores the choice in the server's key.
 #include <QDialog>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace Ui {
-class DefaultCharacterDialog;
-}
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 class DefaultCharacterDialog : public QDialog {
 public:
     DefaultCharacterDialog();
-    ~DefaultCharacterDialog() override;
 
     void accept() override;
 
 private:
     void ShowPreview();
 
-    std::unique_ptr<Ui::DefaultCharacterDialog> form_;
+    QListWidget* characterList_;
+    QLabel* preview_;
+    QPushButton* okButton_;
     std::vector<std::string> files_; // per list row
     std::vector<QImage> previews_;
 };

@@ -5,17 +5,17 @@
 #include "base/Trace.h"
 #include "ui_PropertySheetDialog.h"
 
-PropertySheetDialog::PropertySheetDialog() : form_(std::make_unique<Ui::PropertySheetDialog>())
+PropertySheetDialog::PropertySheetDialog()
 {
-    form_->setupUi(this);
-    connect(form_->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(form_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    Ui::PropertySheetDialog ui;
+    ui.setupUi(this);
+    pages_ = ui.pages;
+    balloonBox_ = ui.balloonBox;
+    speechBox_ = ui.speechBox;
     AgentOutputSettings s = ReadOutputSettings();
-    form_->balloonBox->setChecked(s.Balloon);
-    form_->speechBox->setChecked(s.Speech);
+    balloonBox_->setChecked(s.Balloon);
+    speechBox_->setChecked(s.Speech);
 }
-
-PropertySheetDialog::~PropertySheetDialog() = default;
 
 bool PropertySheetDialog::HasPage(const QString& name)
 {
@@ -24,9 +24,9 @@ bool PropertySheetDialog::HasPage(const QString& name)
 
 bool PropertySheetDialog::SelectPage(const QString& name)
 {
-    for (int i = 0; i < form_->pages->count(); ++i)
-        if (form_->pages->widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0) {
-            form_->pages->setCurrentIndex(i);
+    for (int i = 0; i < pages_->count(); ++i)
+        if (pages_->widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            pages_->setCurrentIndex(i);
             return true;
         }
     return false;
@@ -35,8 +35,8 @@ bool PropertySheetDialog::SelectPage(const QString& name)
 void PropertySheetDialog::accept()
 {
     AgentOutputSettings s;
-    s.Balloon = form_->balloonBox->isChecked();
-    s.Speech = form_->speechBox->isChecked();
+    s.Balloon = balloonBox_->isChecked();
+    s.Speech = speechBox_->isChecked();
     try {
         WriteOutputSettings(s);
     } catch (const Exception& e) {

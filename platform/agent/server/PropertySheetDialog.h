@@ -3,16 +3,12 @@
 // output. OK stores them in the server's key.
 #include <QDialog>
 
-#include <memory>
-
-namespace Ui {
-class PropertySheetDialog;
-}
+class QCheckBox;
+class QTabWidget;
 
 class PropertySheetDialog : public QDialog {
 public:
     PropertySheetDialog();
-    ~PropertySheetDialog() override;
 
     // Selects the page by its name (case-insensitive); false when there is none of that name.
     bool SelectPage(const QString& name);
@@ -21,5 +17,7 @@ public:
     void accept() override;
 
 private:
-    std::unique_ptr<Ui::PropertySheetDialog> form_;
+    QTabWidget* pages_;
+    QCheckBox* balloonBox_;
+    QCheckBox* speechBox_;
 };
