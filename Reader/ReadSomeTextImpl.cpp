@@ -7,7 +7,6 @@
 #include "base/Environment.h"
 #include "base/Files.h"
 #include "com/BStr.h"
-#include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/ServerRegistration.h"
 #include "shell/ShellApi.h"
@@ -23,21 +22,13 @@ namespace {
 // The thread's error object for a failed member: DISP_E_EXCEPTION.
 HRESULT ReportException(const AnsiString& message)
 {
-    ComPtr<ICreateErrorInfo> create;
-    if (FAILED(CreateErrorInfo(&create)))
-        return DISP_E_EXCEPTION;
-    create->SetGUID(IID_IReadSomeText);
+    AnsiString source;
     LPOLESTR progId = nullptr;
     if (SUCCEEDED(ProgIDFromCLSID(CLSID_ReadSomeText, &progId))) {
-        create->SetSource(progId);
+        source = OleStrToString(progId);
         CoTaskMemFree(progId);
     }
-    std::u16string description = AnsiToWide(message);
-    create->SetDescription(description.data());
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(create.As(info)))
-        SetErrorInfo(0, info.Get());
-    return DISP_E_EXCEPTION;
+    return SetErrorDescription(DISP_E_EXCEPTION, source, message, IID_IReadSomeText);
 }
 
 // Runs a member's body; an exception that escapes it becomes the error object.

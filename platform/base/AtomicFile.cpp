@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include "base/Files.h"
 #include "base/SysUtils.h"
 
 #include <fcntl.h>
@@ -16,12 +17,6 @@ const char* const kMark = ".tmp.";
 [[noreturn]] void Fail(const AnsiString& what, int error)
 {
     throw Exception(what + ": " + std::strerror(error));
-}
-
-AnsiString FolderOf(const AnsiString& path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? AnsiString(".") : slash == 0 ? AnsiString("/") : path.substr(0, slash);
 }
 
 } // namespace
@@ -136,4 +131,23 @@ void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t m
     AtomicFile file(path, mode);
     file.Write(data);
     file.Commit();
+}
+
+void PlaceLinkAtomically(const AnsiString& path, const AnsiString& target, int folder)
+{
+    // A name taken already (a link planted there, another writer's) is never used.
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const AnsiString temp = AtomicFile::TemporaryNameFor(path);
+        if (::symlinkat(target.c_str(), folder, temp.c_str()) != 0) {
+            error = errno;
+            continue;
+        }
+        if (::renameat(folder, temp.c_str(), folder, path.c_str()) == 0)
+            return;
+        error = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        break;
+    }
+    Fail("cannot place a link at " + path, error);
 }

@@ -7,6 +7,7 @@
 // removed when the object goes.
 #include "base/AnsiString.h"
 
+#include <fcntl.h>
 #include <string_view>
 #include <sys/types.h>
 
@@ -42,3 +43,8 @@ private:
 
 // The whole of data as the new content of path (see AtomicFile).
 void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);
+
+// A symbolic link to target at path, relative to the open folder `folder` (AT_FDCWD: the current
+// one): made at a fresh temporary name of path (as AtomicFile's) and renamed over whatever is at
+// path, so a reader sees the old entry or the finished link. Raises Exception naming path.
+void PlaceLinkAtomically(const AnsiString& path, const AnsiString& target, int folder = AT_FDCWD);

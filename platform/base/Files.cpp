@@ -76,6 +76,12 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path)
     return path + '/';
 }
 
+AnsiString FolderOf(const AnsiString& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == AnsiString::npos ? AnsiString(".") : slash == 0 ? AnsiString("/") : path.substr(0, slash);
+}
+
 AnsiString ResolveProgram(const AnsiString& path)
 {
     AnsiString posix = ToPosixPath(path);

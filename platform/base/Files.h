@@ -17,6 +17,9 @@ AnsiString ExtractFileName(const AnsiString& path);
 AnsiString ExtractFileExt(const AnsiString& path); // ".ext", or "" when the name has none
 AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext);
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
+// The folder of a POSIX path, without the last separator: "." for a bare name, "/" for a name in
+// the root.
+AnsiString FolderOf(const AnsiString& path);
 
 // The file to start for a program path: our own programs exist without the ".exe" that the
 // programs name them by, so "x.exe" resolves to "x" when only that exists. Returns a POSIX path.

@@ -1,7 +1,9 @@
 #include "base/ShortPath.h"
 
+#include "base/AtomicFile.h"
 #include "base/Environment.h"
 #include "base/Files.h"
+#include "base/SysUtils.h"
 #include "base/Trace.h"
 
 #include <cerrno>
@@ -71,30 +73,6 @@ bool LinkLeadsTo(int dirFd, const std::string& name, const std::string& target)
     return n == ssize_t(target.size()) && content.compare(0, target.size(), target) == 0;
 }
 
-// Makes the link at a fresh name and renames it over whatever is at the alias's place, so a
-// reader sees either the old entry or the finished link.
-bool PlaceLink(int dirFd, const std::string& name, const std::string& target)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp =
-            "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-        if (::symlinkat(target.c_str(), dirFd, temp.c_str()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0)
-            return true;
-        const int error = errno;
-        ::unlinkat(dirFd, temp.c_str(), 0);
-        errno = error;
-        return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
 } // namespace
 
 AnsiString ShortPathName(const AnsiString& path)
@@ -120,9 +98,12 @@ AnsiString ShortPathName(const AnsiString& path)
         return AnsiString();
     }
     const std::string name = AliasName(full);
-    if (!LinkLeadsTo(folder.fd, name, full) && !PlaceLink(folder.fd, name, full)) {
-        TW_WARN(base, "no short name for %s: %s/%s/%s: %s", full.c_str(), root.c_str(), AliasFolder,
-                name.c_str(), std::strerror(errno));
+    try {
+        // A reader sees either the old entry at the alias's place or the finished link.
+        if (!LinkLeadsTo(folder.fd, name, full))
+            PlaceLinkAtomically(name, full, folder.fd);
+    } catch (const Exception& e) {
+        TW_WARN(base, "no short name for %s: %s/%s: %s", full.c_str(), root.c_str(), AliasFolder, e.what());
         return AnsiString();
     }
     return root + "/" + AliasFolder + "/" + name;

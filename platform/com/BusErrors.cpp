@@ -3,7 +3,6 @@
 
 #include <QDBusError>
 
-#include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/OleError.h"
 
@@ -27,15 +26,7 @@ void SetErrorObject(const QString& source, const QString& description)
 {
     if (source.isEmpty() && description.isEmpty())
         return;
-    ComPtr<ICreateErrorInfo> create;
-    if (FAILED(CreateErrorInfo(&create)))
-        return;
-    std::u16string s = source.toStdU16String(), d = description.toStdU16String();
-    create->SetSource(s.data());
-    create->SetDescription(d.data());
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(create.As(info)))
-        SetErrorInfo(0, info.Get());
+    SetErrorDescription(S_OK, source.toStdString(), description.toStdString());
 }
 
 QDBusMessage ComErrorReply(const QDBusMessage& call, HRESULT hr, const QString& source,

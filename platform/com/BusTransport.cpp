@@ -5,19 +5,16 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "base/CommandLine.h"
 #include "base/Environment.h"
+#include "base/FileLock.h"
 #include "base/Files.h"
+#include "base/SysUtils.h"
 #include "base/Trace.h"
 #include "com/ClassesKeys.h"
 #include "com/ComApi.h"
@@ -48,41 +45,20 @@ QString OwnerOf(const QString& name)
 
 // One start of a class's server at a time on the machine: clients that find no server at once
 // would otherwise each start one, and all but the first could not publish. An flock on a file in
-// the machine's registry folder, waited for while the apartment is served; not held when the file
-// cannot be opened (then the start goes ahead unserialized).
-class StartLock {
-public:
-    StartLock(REFCLSID clsid, int boundMs)
-    {
-        const std::string path =
-            std::string(TonwickRoot()) + "/registry/start-" + GUIDToString(clsid) + ".lock";
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) {
-            TW_WARN(com, "cannot open the lock %s: %s", path.c_str(), std::strerror(errno));
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || clock.elapsed() >= boundMs) {
-                TW_WARN(com, "cannot lock %s: %s", path.c_str(),
-                        errno == EWOULDBLOCK ? "another start takes too long" : std::strerror(errno));
-                break;
-            }
-            ServeFor(20);
-        }
+// the machine's registry folder, waited for while the apartment is served; left empty, or not
+// held, when the file cannot be opened or the wait is too long (then the start goes ahead
+// unserialized).
+void LockStart(std::optional<FileLock>& lock, REFCLSID clsid, int boundMs)
+{
+    const std::string path = std::string(TonwickRoot()) + "/registry/start-" + GUIDToString(clsid) + ".lock";
+    try {
+        lock.emplace(path, std::chrono::milliseconds(boundMs), [] { ServeFor(20); });
+        if (!lock->Held())
+            TW_WARN(com, "cannot lock %s: another start takes too long", path.c_str());
+    } catch (const Exception& e) {
+        TW_WARN(com, "%s", e.what());
     }
-    ~StartLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    StartLock(const StartLock&) = delete;
-    StartLock& operator=(const StartLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
+}
 
 class BusTransport final : public LocalServerTransport {
 public:
@@ -94,13 +70,13 @@ public:
         }
         const QString name = ClassBusName(clsid);
         QString owner = OwnerOf(name);
-        std::optional<StartLock> starting;
+        std::optional<FileLock> starting;
         if (owner.isEmpty()) {
             AnsiString command;
             if (!ReadClassesString("CLSID\\" + GUIDToString(clsid) + "\\LocalServer32", "", command) ||
                 Trim(command).empty())
                 return REGDB_E_CLASSNOTREG;
-            starting.emplace(clsid, kStartBoundMs + 2000);
+            LockStart(starting, clsid, kStartBoundMs + 2000);
             owner = OwnerOf(name); // started by another client meanwhile
             if (owner.isEmpty()) {
                 HRESULT hr = StartServer(command, name, owner);

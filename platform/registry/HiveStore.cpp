@@ -1,9 +1,9 @@
 #include "registry/HiveStore.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileLock.h"
 #include "base/SysUtils.h"
 #include "base/Trace.h"
-#include "registry/HiveLock.h"
 #include "registry/HiveTemporary.h"
 #include "registry/Registry.h"
 
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 HiveStore& HiveStore::For(const std::string& file)
 {
@@ -135,9 +136,14 @@ LONG HiveStore::Modify(const std::function<LONG(HiveData&, bool& changed)>& chan
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
-    HiveLock fileLock(file_);
-    if (!fileLock.Held())
+    // Held until the change is stored; a lock that cannot be had is reported and nothing is written.
+    std::optional<FileLock> fileLock;
+    try {
+        fileLock.emplace(file_ + ".lock");
+    } catch (const Exception& e) {
+        TW_WARN(registry, "%s", e.what());
         return ERROR_ACCESS_DENIED;
+    }
     RemoveStaleTemporaries(file_);
     Refresh(true);
     if (!data_)

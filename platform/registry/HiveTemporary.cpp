@@ -1,6 +1,7 @@
 #include "registry/HiveTemporary.h"
 
 #include "base/AtomicFile.h"
+#include "base/Files.h"
 #include "base/Trace.h"
 
 #include <dirent.h>
@@ -11,16 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-
-namespace {
-
-std::string FolderOf(const std::string& file)
-{
-    std::string folder = std::filesystem::path(file).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
-}
-
-} // namespace
 
 void RemoveStaleTemporaries(const std::string& hiveFile)
 {

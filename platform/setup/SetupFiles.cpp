@@ -54,14 +54,10 @@ void InstallFile(const AnsiString& source, const AnsiString& target)
 void InstallLink(const AnsiString& source, const AnsiString& target)
 {
     auto [from, to] = Prepare(source, target);
-    // A fresh name: installing never overwrites a file, nor follows a link, that is there already.
-    fs::path temp = AtomicFile::TemporaryNameFor(to.string());
-    std::error_code ec, ignored;
-    fs::create_symlink(fs::absolute(from).lexically_normal(), temp, ec);
-    if (!ec)
-        fs::rename(temp, to, ec);
-    if (ec) {
-        fs::remove(temp, ignored);
-        throw Exception("cannot install " + from.string() + " as " + to.string() + ": " + ec.message());
+    // Installing never writes into a file, nor follows a link, that is there already.
+    try {
+        PlaceLinkAtomically(to.string(), fs::absolute(from).lexically_normal().string());
+    } catch (const Exception& e) {
+        throw Exception("cannot install " + from.string() + " as " + to.string() + ": " + e.what());
     }
 }

@@ -1,12 +1,13 @@
 // tonwick-setup [--root DIR] [--without NAME ...]: installs the emulated machine in its root.
 #include "base/CommandLine.h"
 #include "base/Environment.h"
+#include "base/FileLock.h"
 #include "base/SysUtils.h"
+#include "base/Trace.h"
 #include "registry/HiveFiles.h"
 #include "registry/Registry.h"
 #include "setup/Component.h"
 #include "setup/SetupFiles.h"
-#include "setup/SetupLock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,11 +91,14 @@ int main(int argc, char** argv)
         if (!without.count(c.name))
             context.components.insert(c.name);
 
-    // Held until the end: every component of another run on this root waits for this one's.
-    std::optional<SetupLock> machineLock;
+    // The machine's lock, held until the end: runs on one root take their turns, every component
+    // of another run waits for this one's.
+    std::optional<FileLock> machineLock;
     try {
         EnsureFolder(root);
-        machineLock.emplace(root);
+        machineLock.emplace(root + "/.setup.lock", [&root] {
+            TW_TRACE(setup, "another tonwick-setup works on %s; waiting for it", root.c_str());
+        });
         EnsureFolder(root + "/registry");
         EnsureFolder(context.windowsFolder);
         for (HKEY hive : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {

@@ -27,19 +27,6 @@ std::u16string Wide(BSTR b) { return std::u16string(b ? b : u"", SysStringLen(b)
 BSTR Alloc(const std::u16string& s) { return SysAllocStringLen(s.data(), UINT(s.size())); }
 std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-HRESULT Failure(const char16_t* source, const std::u16string& description, HRESULT hr)
-{
-    ComPtr<ICreateErrorInfo> create;
-    CreateErrorInfo(&create);
-    create->SetSource(const_cast<LPOLESTR>(source));
-    std::u16string d = description;
-    create->SetDescription(d.data());
-    ComPtr<IErrorInfo> info;
-    create.As(info);
-    SetErrorInfo(0, info.Get());
-    return hr;
-}
-
 class RemoteCalc final : public TDispatchObject<IRemoteCalc> {
 public:
     RemoteCalc() { ++living; }
@@ -62,7 +49,7 @@ public:
     }
     STDMETHODIMP Fail(BSTR message) override
     {
-        return Failure(u"RemoteTest.Calc", Wide(message), E_INVALIDARG);
+        return SetErrorDescription(E_INVALIDARG, "RemoteTest.Calc", BSTRToString(message));
     }
     STDMETHODIMP Scale(double value, float factor, double* result) override
     {

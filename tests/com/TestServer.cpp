@@ -34,16 +34,8 @@ public:
     }
     STDMETHODIMP Fail(BSTR message) override
     {
-        ComPtr<ICreateErrorInfo> create;
-        CreateErrorInfo(&create);
-        create->SetGUID(ITestCalc::uuid);
-        std::u16string source = u"TestServer.TestCalc";
-        create->SetSource(source.data());
-        create->SetDescription(message);
-        ComPtr<IErrorInfo> error;
-        create.As(error);
-        SetErrorInfo(0, error.Get());
-        return DISP_E_EXCEPTION;
+        return SetErrorDescription(DISP_E_EXCEPTION, "TestServer.TestCalc", OleStrToString(message),
+                                   ITestCalc::uuid);
     }
     STDMETHODIMP get_Enabled(VARIANT_BOOL* value) override
     {

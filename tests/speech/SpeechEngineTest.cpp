@@ -2,6 +2,7 @@
 #include "speech/engine/SpeechEngine.h"
 #include "speech/engine/Lexicon.h"
 #include "speech/engine/SpeechModes.h"
+#include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestMachine.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <unistd.h>
 
@@ -107,6 +110,39 @@ TEST(SpeechModes, RecordedModesKeepOrderAndStableIds)
     EXPECT_EQ(modes[0].Id.find_first_of("{}"), std::string::npos);
     EXPECT_EQ(modes[0].Id, QString::fromStdString(modes[0].Id).toUpper().toStdString());
     EXPECT_TRUE(LoadRecordedModes(dir / "none.txt").empty());
+}
+
+// The lexicon (saved by the dialog) and the modes (by setup) replace a link planted at their name;
+// what it leads to keeps its content.
+TEST(SpeechFiles, SavingReplacesALinkAtTheName)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string&)> Save;
+        const char* Content;
+    } cases[] = {
+        {"lexicon.txt",
+         [](const std::string& file) {
+             SaveLexicon(file, {{"Öl", "Oel"}});
+         },
+         "Öl\tOel\n"},
+        {"voices.txt",
+         [](const std::string& file) {
+             SaveRecordedModes(file, {{"de", "Deutsch", ""}});
+         },
+         "de\tDeutsch\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchFolder dir;
+        const std::string file = dir / c.Name, planted = dir / "planted";
+        WriteFile(planted, "fremd\n");
+        std::filesystem::create_symlink(planted, file);
+        c.Save(file);
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(ReadFile(planted), "fremd\n");
+        EXPECT_EQ(ReadFile(file), c.Content);
+    }
 }
 
 // Capture through the engine of the process.

@@ -1,12 +1,12 @@
 // Draws the shipped characters with QPainter and writes them as character files:
 //   tonwick-chargen <folder>   writes <folder>/alma.acs (German) and <folder>/toby.acs (English)
 #include "agent/core/CharacterFile.h"
+#include "base/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -143,14 +143,10 @@ CharacterData Make(const std::string& name, int language, const std::string& voi
     return c;
 }
 
-bool Write(const QString& path, const CharacterData& c)
+void Write(const QString& path, const CharacterData& c)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(WriteCharacter(c)) < 0 || !out.commit()) {
-        std::fprintf(stderr, "tonwick-chargen: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    const QByteArray data = WriteCharacter(c);
+    WriteFileAtomically(path.toStdString(), std::string_view(data.constData(), size_t(data.size())), 0644);
 }
 
 } // namespace
@@ -167,13 +163,13 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        bool ok = Write(folder + "/alma.acs",
-                        Make("Alma", 0x07, "de",
-                             {QColor(200, 150, 90), QColor(240, 215, 170), QColor(190, 40, 60), true})) &&
-                  Write(folder + "/toby.acs",
-                        Make("Toby", 0x09, "en",
-                             {QColor(90, 140, 200), QColor(200, 225, 245), QColor(240, 170, 40), false}));
-        return ok ? 0 : 1;
+        Write(folder + "/alma.acs",
+              Make("Alma", 0x07, "de",
+                   {QColor(200, 150, 90), QColor(240, 215, 170), QColor(190, 40, 60), true}));
+        Write(folder + "/toby.acs",
+              Make("Toby", 0x09, "en",
+                   {QColor(90, 140, 200), QColor(200, 225, 245), QColor(240, 170, 40), false}));
+        return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "tonwick-chargen: %s\n", e.what());
         return 1;

@@ -2,23 +2,14 @@
 #include "browser/shellwindows/ShellWindowsObjects.h"
 
 #include "base/Trace.h"
-#include "com/BstrHolder.h"
 #include "com/ComPtr.h"
+#include "com/ErrorInfo.h"
 #include "com/Variant.h"
 
 HRESULT ShellWindowsFail(REFIID iid, const char* member, const std::string& text, HRESULT code)
 {
     TW_TRACE(shellwindows, "%s: %s", member, text.c_str());
-    ComPtr<ICreateErrorInfo> create;
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && SUCCEEDED(create.As(info))) {
-        BstrHolder source("ShellWindows"), description(std::string(member) + ": " + text);
-        create->SetGUID(iid);
-        create->SetSource(source.Get());
-        create->SetDescription(description.Get());
-        SetErrorInfo(0, info.Get());
-    }
-    return code;
+    return SetErrorDescription(code, "ShellWindows", std::string(member) + ": " + text, iid);
 }
 
 HRESULT ShellWindowList::List(const char* member)

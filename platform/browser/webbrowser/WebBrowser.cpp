@@ -5,7 +5,6 @@
 #include "browser/webbrowser/BrowserStrings.h"
 #include "browser/webbrowser/HtmlObjects.h"
 #include "browser/webbrowser/WebEngine.h"
-#include "com/BstrHolder.h"
 #include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/VariantHolder.h"
@@ -26,17 +25,8 @@ constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = static_cast<HRESULT>(0x800C0005u);
 
 HRESULT BrowserFail(REFIID iid, const char* member, const QString& text, HRESULT code)
 {
-    ComPtr<ICreateErrorInfo> create;
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && SUCCEEDED(create.As(info))) {
-        BstrHolder source(AnsiString("Browser")), description(AnsiString(member) + ": " + text.toStdString());
-        create->SetGUID(iid);
-        create->SetSource(source.Get());
-        create->SetDescription(description.Get());
-        SetErrorInfo(0, info.Get());
-    }
     TW_TRACE(browser, "%s: %s", member, text.toUtf8().constData());
-    return code;
+    return SetErrorDescription(code, "Browser", AnsiString(member) + ": " + text.toStdString(), iid);
 }
 
 WebBrowser::WebBrowser() : page_(new QWebEnginePage(BrowserProfile()))

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "TypeLibHeader.h"
+#include "base/AtomicFile.h"
 #include "base/SysUtils.h"
 #include "com/TypeLibModel.h"
 
@@ -29,21 +30,6 @@ std::string EmbeddingSource(const std::string& blob, const std::string& source)
         code << (i % 16 == 0 ? "\n    " : " ") << unsigned(static_cast<unsigned char>(blob[i])) << ",";
     code << "\n};\n";
     return code.str();
-}
-
-// Replaces the file at once: a build stopped halfway leaves the old file or none.
-bool WriteWhole(const std::string& path, const std::string& text)
-{
-    const std::string part = path + ".part";
-    {
-        std::ofstream o(part, std::ios::binary | std::ios::trunc);
-        o << text;
-        if (!o.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    return !ec;
 }
 
 } // namespace
@@ -75,8 +61,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[1], e.Message.c_str());
         return 1;
     }
-    if (!WriteWhole(out, result)) {
-        std::fprintf(stderr, "tw_typelibgen: cannot write %s\n", out.c_str());
+    // A build stopped halfway leaves the old file or none.
+    try {
+        WriteFileAtomically(out, result, 0644);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tw_typelibgen: %s\n", e.Message.c_str());
         return 1;
     }
     return 0;

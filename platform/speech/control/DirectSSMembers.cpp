@@ -3,7 +3,7 @@
 #include "speech/control/DirectSSControl.h"
 
 #include "base/Trace.h"
-#include "com/BstrHolder.h"
+#include "com/ErrorInfo.h"
 #include "speech/control/EngineDialogs.h"
 
 HRESULT DirectSSControl::InterfaceTypeInfo(ITypeInfo** info)
@@ -25,16 +25,7 @@ HRESULT DirectSSControl::InterfaceTypeInfo(ITypeInfo** info)
 
 HRESULT DirectSSControl::Fail(const char* member, const std::string& text, HRESULT code)
 {
-    ComPtr<ICreateErrorInfo> create;
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && SUCCEEDED(create.As(info))) {
-        BstrHolder source("DirectSS"), description(std::string(member) + ": " + text);
-        create->SetGUID(IID_IDirectSS);
-        create->SetSource(source.Get());
-        create->SetDescription(description.Get());
-        SetErrorInfo(0, info.Get());
-    }
-    return code;
+    return SetErrorDescription(code, "DirectSS", std::string(member) + ": " + text, IID_IDirectSS);
 }
 
 HRESULT DirectSSControl::PutInRange(const char* member, LONG value, int min, int max, int& field)

@@ -1,11 +1,11 @@
 #include "speech/engine/Lexicon.h"
 
+#include "base/AtomicFile.h"
 #include "base/SysUtils.h"
 #include "speech/engine/SpeechModes.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 std::string LexiconFile() { return SpeechFolder() + "/lexicon.txt"; }
 
@@ -28,17 +28,18 @@ std::vector<LexiconEntry> LoadLexicon(const std::string& file)
 
 void SaveLexicon(const std::string& file, const std::vector<LexiconEntry>& entries)
 {
-    QSaveFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception("Das Lexikon konnte nicht gespeichert werden: " + file);
+    std::string text;
     for (const LexiconEntry& e : entries) {
         if (e.Word.find_first_of("\t\n") != std::string::npos ||
             e.Pronunciation.find_first_of("\t\n") != std::string::npos)
             continue;
-        f.write(QByteArray::fromStdString(e.Word + "\t" + e.Pronunciation + "\n"));
+        text += e.Word + "\t" + e.Pronunciation + "\n";
     }
-    if (!f.commit())
+    try {
+        WriteFileAtomically(file, text, 0644);
+    } catch (const Exception&) {
         throw Exception("Das Lexikon konnte nicht gespeichert werden: " + file);
+    }
 }
 
 std::string ApplyLexicon(const std::string& text, const std::vector<LexiconEntry>& entries)

@@ -1,10 +1,10 @@
 #include "speech/engine/SpeechModes.h"
 
+#include "base/AtomicFile.h"
 #include "base/Environment.h"
 #include "base/SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -47,13 +47,14 @@ std::vector<SpeechMode> LoadRecordedModes(const std::string& file)
 
 void SaveRecordedModes(const std::string& file, const std::vector<SpeechMode>& modes)
 {
-    QSaveFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception("Die Sprechermodi konnten nicht gespeichert werden: " + file);
+    std::string text;
     for (const SpeechMode& m : modes)
-        f.write(QByteArray::fromStdString(m.Voice + "\t" + m.Name + "\n"));
-    if (!f.commit())
+        text += m.Voice + "\t" + m.Name + "\n";
+    try {
+        WriteFileAtomically(file, text, 0644);
+    } catch (const Exception&) {
         throw Exception("Die Sprechermodi konnten nicht gespeichert werden: " + file);
+    }
 }
 
 std::string ModeIdForVoice(const std::string& voice)

@@ -192,7 +192,7 @@ void AttachOffice()
         c.place = OfficePlace::OfMachine();
         if (TryAttach(c, refused, why))
             return;
-        OfficeStartLock lock(c.place);
+        const FileLock lock = LockOfficeStart(c.place);
         // Another process may have started it while this one waited for the lock.
         if (TryAttach(c, refused, why))
             return;

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -243,20 +242,8 @@ void EndOffice(const OfficePlace& place)
         ::unlink(place.pidFile.c_str());
 }
 
-OfficeStartLock::OfficeStartLock(const OfficePlace& place)
+FileLock LockOfficeStart(const OfficePlace& place)
 {
     EnsureOfficeFolder(place.folder);
-    const AnsiString file = place.folder + "/start.lock";
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        throw Exception("cannot open the lock " + file + ": " + std::strerror(errno));
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            int error = errno;
-            ::close(fd_);
-            throw Exception("cannot lock " + file + ": " + std::strerror(error));
-        }
-    }
+    return FileLock(place.folder + "/start.lock");
 }
-
-OfficeStartLock::~OfficeStartLock() { ::close(fd_); }

@@ -7,6 +7,7 @@
 // $TONWICK_ROOT/office/soffice.pid. Its address space is limited, so a document that makes it
 // grow without end ends it instead of the machine's memory.
 #include "base/AnsiString.h"
+#include "base/FileLock.h"
 
 #include <sys/types.h>
 
@@ -41,15 +42,7 @@ AnsiString StartOffice(const OfficePlace& place, const AnsiString& program);
 // for it to go; removes its socket and its records. For an office that does not answer.
 void EndOffice(const OfficePlace& place);
 
-// An exclusive lock on place.folder + "/start.lock": held while one process checks for the office
-// and starts it, so that readers at once start one office. Raises Exception when it cannot be had.
-class OfficeStartLock {
-public:
-    explicit OfficeStartLock(const OfficePlace& place);
-    ~OfficeStartLock();
-    OfficeStartLock(const OfficeStartLock&) = delete;
-    OfficeStartLock& operator=(const OfficeStartLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
+// Waits for the exclusive lock on place.folder + "/start.lock": held while one process checks for
+// the office and starts it, so that readers at once start one office. Raises Exception when it
+// cannot be had.
+FileLock LockOfficeStart(const OfficePlace& place);

@@ -1,21 +1,12 @@
 #include "word/server/WordObjects.h"
 
 #include "base/Trace.h"
-#include "com/BstrHolder.h"
+#include "com/ErrorInfo.h"
 #include "word/server/OfficeConnection.h"
 
 HRESULT WordFail(REFIID iid, const char* member, const std::string& text, HRESULT code)
 {
-    ComPtr<ICreateErrorInfo> create;
-    ComPtr<IErrorInfo> info;
-    if (SUCCEEDED(CreateErrorInfo(&create)) && SUCCEEDED(create.As(info))) {
-        BstrHolder source("Word"), description(std::string(member) + ": " + text);
-        create->SetGUID(iid);
-        create->SetSource(source.Get());
-        create->SetDescription(description.Get());
-        SetErrorInfo(0, info.Get());
-    }
-    return code;
+    return SetErrorDescription(code, "Word", std::string(member) + ": " + text, iid);
 }
 
 HRESULT WordApplication::BeforeCreate()
