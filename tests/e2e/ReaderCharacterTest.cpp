@@ -6,7 +6,6 @@
 #include "configuration/AgentValues.h"
 
 #include "agent/core/CharacterFile.h"
-#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
 #include "support/Files.h"
 #include "support/Programs.h"
@@ -53,27 +52,27 @@ protected:
     void Store(const std::vector<std::pair<std::string, int>>& numbers)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         for (const auto& [name, value] : numbers)
             registry.WriteInteger(name, value);
     }
     void Delete(const std::vector<std::string>& names)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         for (const std::string& name : names)
             registry.DeleteValue(name);
     }
     void StoreText(const std::string& name, const std::string& value)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         registry.WriteString(name, value);
     }
     static std::optional<int> StoredNumber(const std::string& name)
     {
         TRegistry registry;
-        if (!registry.OpenKey(AgentSettings::KeyPath, false) || !registry.ValueExists(name))
+        if (!registry.OpenKey(AgentValues::KeyPath, false) || !registry.ValueExists(name))
             return std::nullopt;
         return registry.ReadInteger(name);
     }
