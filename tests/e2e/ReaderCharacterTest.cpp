@@ -8,6 +8,7 @@
 #include "agent/core/CharacterFile.h"
 #include "registry/TRegistry.h"
 #include "support/Files.h"
+#include "support/Filler.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
 
@@ -30,16 +31,6 @@ constexpr int Patience = 90000; // ms; only a broken program takes that long
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
-
-// Words without a sentence end, count characters long.
-std::string Filler(std::size_t count)
-{
-    std::string text;
-    while (text.size() < count)
-        text += "abendrot ";
-    text.resize(count);
-    return text + "x";
-}
 
 class ReaderCharacter : public ReaderProgramTest {
 protected:
