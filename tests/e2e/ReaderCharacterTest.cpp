@@ -8,7 +8,7 @@
 #include "agent/core/CharacterFile.h"
 #include "registry/TRegistry.h"
 #include "support/Files.h"
-#include "support/Filler.h"
+#include "support/Letters.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
 
@@ -185,7 +185,7 @@ TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
            {AgentValues::VolumeR.Name, 51},
            {AgentValues::Pitch.Name, 100}});
     Delete({AgentValues::AgentLastPositionX.Name, AgentValues::AgentLastPositionY.Name}); // placed by default
-    const std::string filler = Filler(600);
+    const std::string filler = Letters(601);
     StartReader({"-d", QString::fromStdString("Guten Tag.\nWie geht es dir?\n" + filler)});
 
     Geometry place;

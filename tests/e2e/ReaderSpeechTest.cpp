@@ -1,7 +1,7 @@
 // The real reading program on a fresh emulated machine with speech capture, on a desktop with a
 // notification area: what it speaks, and that it ends by itself or when the user stops it.
 #include "E2eSupport.h"
-#include "support/Filler.h"
+#include "support/Letters.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
 
@@ -22,7 +22,7 @@ using ReaderRun = ReaderProgramTest;
 
 TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
 {
-    const std::string filler = Filler(600);
+    const std::string filler = Letters(601);
     const std::string text = "Guten Tag.\nDas ist|ein Test\r\n" + filler + "\rEnde|";
     StartReader({"-d", QString::fromStdString(text)});
     ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
