@@ -9,7 +9,7 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
-#include "com/Variant.h"
+#include "com/VariantHolder.h"
 #include "vcl/HTMLabel.h"
 #include "vcl/OleServer.h"
 
@@ -43,14 +43,12 @@ bool FrameText(IHTMLFramesCollection2* frames, UINT index, AnsiString& text)
     VariantInit(&at);
     at.vt = VT_UINT;
     at.uintVal = index;
-    VARIANT item;
-    VariantInit(&item);
+    VariantHolder item;
     if (FAILED(frames->item(&at, &item)))
         return false;
     ComPtr<IHTMLWindow2> window;
-    const bool isWindow = (item.vt == VT_DISPATCH && item.pdispVal &&
-                           SUCCEEDED(item.pdispVal->QueryInterface(IHTMLWindow2::uuid, window.PutVoid())));
-    VariantClear(&item);
+    const bool isWindow = (item->vt == VT_DISPATCH && item->pdispVal &&
+                           SUCCEEDED(item->pdispVal->QueryInterface(IHTMLWindow2::uuid, window.PutVoid())));
     ComPtr<IHTMLDocument2> document;
     if (!isWindow || !window || FAILED(window->get_document(&document)) || !document)
         return false;
@@ -70,8 +68,6 @@ void TReaderForm::ReadWebPage()
         !browser)
         return;
 
-    VARIANT url;
-    VariantInit(&url);
     // The wait window goes with the road, also when an exception ends it early.
     struct FreeWaitWindow {
         ~FreeWaitWindow()
@@ -89,14 +85,10 @@ void TReaderForm::ReadWebPage()
         frmWarten->SetCaption(WaitCaption);
         frmWarten->Show();
 
-        url.vt = VT_BSTR;
-        url.bstrVal = StringToOleStr(HtmlSource);
-        VARIANT flags, targetFrame, postData;
-        VariantInit(&flags);
-        VariantInit(&targetFrame);
-        VariantInit(&postData);
+        VariantHolder url = VariantHolder::OfText(HtmlSource);
+        VariantHolder flags, targetFrame, postData;
         VARIANT headers = EmptyParam();
-        browser->Navigate2(&url, &flags, &targetFrame, &postData, &headers);
+        browser->Navigate2(url.In(), flags.In(), targetFrame.In(), postData.In(), &headers);
 
         for (int pass = 0; pass < kWaitPasses; ++pass) {
             Sleep(kWaitPassMs);
@@ -119,10 +111,8 @@ void TReaderForm::ReadWebPage()
         // ReadBrowserDocument takes over a reference of its own; the road keeps this one.
         browser->AddRef();
         ReadBrowserDocument(browser.Get());
-        VariantClear(&url);
     } catch (const Exception& e) {
         WriteDebugLog("IE ???" + e.Message);
-        VariantClear(&url);
     }
     // The browser is let go, never told to quit.
 }

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-const char* const AgentSettings::KeyPath = AgentValues::KeyPath;
-
 using namespace AgentValues;
 
 namespace {
@@ -20,7 +18,7 @@ public:
     SettingsKey() : reg_(std::make_unique<TRegistry>())
     {
         reg_->RootKey = HKEY_CURRENT_USER;
-        opened_ = reg_->OpenKey(AgentSettings::KeyPath, false);
+        opened_ = reg_->OpenKey(AgentValues::KeyPath, false);
     }
     ~SettingsKey()
     {

@@ -1,5 +1,5 @@
 #pragma once
-// The configuration both programs share: the values of \Software\Kelvarion\Agent under
+// The configuration both programs share: the values of the key AgentValues::KeyPath under
 // HKEY_CURRENT_USER. Every function here is one self-contained access: its own registry object,
 // the key opened without creating it, the reads or writes, the object freed. Neither program ever
 // creates the key; when it does not open, a step reads and writes nothing.
@@ -13,8 +13,6 @@ class TDirectSS;
 
 class AgentSettings {
 public:
-    static const char* const KeyPath;
-
     // How a read of one value (or one group read as one attempt) came out.
     enum class Outcome { KeyMissing, Unreadable, Read };
 

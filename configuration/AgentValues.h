@@ -1,7 +1,8 @@
 #pragma once
-// The values of the shared configuration key, each declared once: its stored name, its type and
-// the default a reader takes when the value is missing or unreadable, where there is one. Reading,
-// writing and the tests take names and types from here.
+// The values of the shared configuration key, each declared once: its stored name, its type, the
+// default a reader takes when the value is missing or unreadable, where there is one, and what the
+// installer stores, where it stores anything. Reading, writing, the installer and the tests take
+// names and types from here.
 #include "base/WinTypes.h"
 
 #include <optional>
@@ -13,6 +14,7 @@ enum class AgentValueType { Flag, Number, Text };
 struct FlagValue {
     const char* Name;
     bool Default;
+    std::optional<bool> Installed = std::nullopt; // stored by the installer when the value is missing
 };
 struct NumberValue {
     const char* Name;
@@ -38,8 +40,10 @@ namespace AgentValues {
 inline constexpr const char* KeyPath = "\\Software\\Kelvarion\\Agent";
 
 // The reading program runs without the character when noAgent cannot be read; the settings
-// program chooses its own start value for the box (see its form).
-inline constexpr FlagValue NoAgent{"noAgent", true};
+// program chooses its own start value for the box (see its form). The installer switches the
+// character on, on a machine without the character server too: the reading program then says
+// what is missing.
+inline constexpr FlagValue NoAgent{"noAgent", true, false};
 inline constexpr FlagValue UseStandardMode{"useStandardMode", true};
 inline constexpr FlagValue IsEnglish{"isEnglish", false};
 inline constexpr TextValue AgentFromFileSystem{"AgentFromFileSystem", ""};

@@ -8,6 +8,7 @@
 //    takes the text on the GUI thread first).
 // The first sample is seen by this program's espeak_SetSynthCallback, which stands in front of
 // espeak-ng's and passes every call on.
+#include "BenchMachine.h"
 #include "DirectSS_TLB.h"
 #include "Figures.h"
 #include "agent/AgentServer.h"
@@ -15,13 +16,13 @@
 #include "com/ComApi.h"
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
+#include "com/VariantHolder.h"
+#include "support/WaitUntil.h"
 
 #include <espeak-ng/speak_lib.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -38,6 +38,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int Rounds = 20;
 constexpr int LoadRounds = 10;
+// The waits pump the events without a pause between their looks: the character's requests pass
+// the GUI thread, and the clock is read when a wait ends.
+constexpr int Closely = 0;
 const char* Text = "Guten Tag, dies ist der erste Satz, den Tonwick vorliest. Danach folgt noch mehr Text.";
 
 t_espeak_callback* EngineCallback = nullptr;
@@ -60,17 +63,6 @@ void Print(const char* what, const Figures& f) { PrintFigures(what, f, 46); }
 
 size_t Captured(const QString& folder) { return QDir(folder).entryList({"*.txt"}, QDir::Files).size(); }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
 // Speaks the text `Rounds` times (after one round that loads the voice) and measures Speak to the
 // first sample; each round waits until the text is captured.
 std::vector<double> Measure(const QString& capture, const std::function<void()>& speak)
@@ -81,8 +73,8 @@ std::vector<double> Measure(const QString& capture, const std::function<void()>&
         Seen = false;
         Clock::time_point start = Clock::now();
         speak();
-        if (!PumpUntil([&] { return Seen.load(); }) ||
-            !PumpUntil([&] { return Captured(capture) > before; })) {
+        if (!PumpUntil([&] { return Seen.load(); }, Patience, Closely) ||
+            !PumpUntil([&] { return Captured(capture) > before; }, Patience, Closely)) {
             std::printf("a text was not spoken\n");
             return {};
         }
@@ -152,17 +144,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/root", capture = dir.path() + "/capture";
-    QDir().mkpath(capture);
-    const QString bin =
-        QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().string());
-    if (QProcess::execute(bin + "/tonwick-setup", {"--root", root, "--without", "word"}) != 0) {
-        std::printf("tonwick-setup failed\n");
+    BenchMachine machine;
+    if (!machine.Install({"word"}))
         return 1;
-    }
-    qputenv("TONWICK_ROOT", root.toUtf8());
-    qputenv("TONWICK_SPEECH_CAPTURE", capture.toUtf8());
+    machine.Enter();
     QApplication app(argc, argv);
     CoInitialize(nullptr);
 
@@ -180,25 +165,22 @@ int main(int argc, char** argv)
 
     // Load and show, each round a character of its own.
     std::vector<double> onScreen, shown;
-    const std::string file = root.toStdString() + "/windows/msagent/chars/alma.acs";
+    const std::string file = machine.Root.toStdString() + "/windows/msagent/chars/alma.acs";
     for (int i = 0; i <= LoadRounds; ++i) {
-        VARIANT key{};
-        key.vt = VT_BSTR;
-        key.bstrVal = StringToOleStr(file);
+        VariantHolder key = VariantHolder::OfText(file);
         LONG id = 0, request = 0;
         ComPtr<IAgentCharacterEx> character;
         Clock::time_point start = Clock::now();
-        HRESULT hr = server->Load(key, &id, &request);
-        VariantClear(&key);
+        HRESULT hr = server->Load(key.Get(), &id, &request);
         if (FAILED(hr) || FAILED(server->GetCharacterEx(id, &character))) {
             std::printf("the character cannot be loaded\n");
             return 1;
         }
         character->SetPosition(800, 600);
         character->Show(FALSE, &request);
-        PumpUntil([] { return CharacterWindow() && CharacterWindow()->isVisible(); });
+        PumpUntil([] { return CharacterWindow() && CharacterWindow()->isVisible(); }, Patience, Closely);
         Clock::time_point visible = Clock::now();
-        PumpUntil([&] { return sink->Completed == request; });
+        PumpUntil([&] { return sink->Completed == request; }, Patience, Closely);
         Clock::time_point animated = Clock::now();
         if (i > 0) {
             onScreen.push_back(Ms(start, visible));
@@ -208,21 +190,17 @@ int main(int argc, char** argv)
         server->Unload(id);
     }
 
-    VARIANT key{};
-    key.vt = VT_BSTR;
-    key.bstrVal = StringToOleStr(file);
     LONG id = 0, request = 0;
     ComPtr<IAgentCharacterEx> character;
-    server->Load(key, &id, &request);
-    VariantClear(&key);
+    server->Load(VariantHolder::OfText(file).Get(), &id, &request);
     server->GetCharacterEx(id, &character);
     character->SetLanguageID(AgentLanguageGerman);
     character->Show(TRUE, &request);
     BstrHolder text(Text);
 
     std::vector<double> viaCharacter =
-        Measure(capture, [&] { character->Speak(text.Get(), nullptr, &request); });
-    std::vector<double> viaControl = Measure(capture, [&] { control->Speak(text.Get()); });
+        Measure(machine.Capture, [&] { character->Speak(text.Get(), nullptr, &request); });
+    std::vector<double> viaControl = Measure(machine.Capture, [&] { control->Speak(text.Get()); });
     if (viaCharacter.empty() || viaControl.empty())
         return 1;
     Figures c = Summarise(viaCharacter), s = Summarise(viaControl);
@@ -246,7 +224,7 @@ int main(int argc, char** argv)
     Seen = false;
     Clock::time_point start = Clock::now();
     character->Speak(longBstr.Get(), nullptr, &request);
-    if (!PumpUntil([&] { return Seen.load(); }, 60000)) {
+    if (!PumpUntil([&] { return Seen.load(); }, 60000, Closely)) {
         std::printf("the long text was not spoken\n");
         return 1;
     }

@@ -9,11 +9,13 @@
 // which starts the reader, and holds it until the clients are done; then the reader ends. Every
 // reading of the automation server ends with its 5-second pause, so the run takes at least 5 s
 // per text.
+#include "BenchMachine.h"
 #include "Reader_TLB.h"
 #include "base/AnsiString.h"
 #include "com/BstrHolder.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
+#include "configuration/AgentValues.h"
 #include "registry/TRegistry.h"
 
 #include <QCoreApplication>
@@ -21,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -114,44 +115,30 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString bin = QCoreApplication::applicationDirPath();
-    QTemporaryDir dir;
-    const QString root = dir.filePath("root"), capture = dir.filePath("capture"), temp = dir.filePath("temp");
-    QDir().mkpath(capture);
-    QDir().mkpath(temp);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TONWICK_ROOT", root);
-    env.insert("TONWICK_SPEECH_CAPTURE", capture);
-    env.insert("TEMP", temp);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    auto run = [&](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(program, args);
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    if (!run(bin + "/tonwick-setup", {"--root", root}) || !run(bin + "/reader", {"/regserver"})) {
-        std::fprintf(stderr, "the machine could not be set up\n");
+    BenchMachine machine;
+    if (!machine.Install())
+        return 1;
+    // This process and the clients it starts, from now on, work on the machine.
+    machine.Enter();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QProcess regserver;
+    regserver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    regserver.start(BenchBin() + "/reader", {"/regserver"});
+    if (!regserver.waitForFinished(120000) || regserver.exitStatus() != QProcess::NormalExit ||
+        regserver.exitCode() != 0) {
+        std::fprintf(stderr, "the reader could not be registered\n");
         return 1;
     }
-
-    // Started once, by one client: clients that all find no server would each start one.
-    for (const auto& [name, value] :
-         std::vector<std::pair<const char*, QString>>{{"TONWICK_ROOT", root},
-                                                      {"TONWICK_SPEECH_CAPTURE", capture},
-                                                      {"TEMP", temp},
-                                                      {"QT_QPA_PLATFORM", "offscreen"}})
-        qputenv(name, value.toUtf8());
     {
         TRegistry reg;
         reg.RootKey = HKEY_CURRENT_USER;
-        if (!reg.OpenKey("\\Software\\Kelvarion\\Agent", false)) {
+        if (!reg.OpenKey(AgentValues::KeyPath, false)) {
             std::fprintf(stderr, "the machine has no configuration key\n");
             return 1;
         }
-        reg.WriteBool("noAgent", noAgent != 0);
+        reg.WriteBool(AgentValues::NoAgent.Name, noAgent != 0);
     }
+    // Started once, by one client: clients that all find no server would each start one.
     CoInitialize(nullptr);
     ComPtr<IReadSomeText> keeper;
     HRESULT hr = CoCreateInstance(CLSID_ReadSomeText, nullptr, CLSCTX_LOCAL_SERVER, IID_IReadSomeText,
@@ -169,7 +156,6 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<QProcess>> running;
     for (int c = 0; c < clients; ++c) {
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--client", QString::number(c), QString::number(texts), QString::fromStdString(member)});
@@ -199,14 +185,14 @@ int main(int argc, char** argv)
     quiet.start();
     while (quiet.elapsed() < 15000) {
         QThread::msleep(500);
-        const size_t now = QDir(capture).entryList({"*.txt"}, QDir::Files).size();
+        const size_t now = QDir(machine.Capture).entryList({"*.txt"}, QDir::Files).size();
         if (now != seen) {
             seen = now;
             quiet.restart();
         }
     }
     keeper.Reset();
-    const std::map<std::string, int> counts = Captured(capture);
+    const std::map<std::string, int> counts = Captured(machine.Capture);
     int lost = 0, twice = 0, strange = 0;
     for (int c = 0; c < clients; ++c)
         for (int t = 0; t < texts; ++t) {

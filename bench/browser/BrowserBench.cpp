@@ -3,23 +3,24 @@
 // small page and on a 2 MB page. The road makes the reading program's calls: Navigate2, the wait
 // of 100 ms sleeps with a look at Busy and the status text and one pump each, then the document's
 // body text. Prints figures; no pass or fail.
+#include "BenchMachine.h"
 #include "Figures.h"
 #include "browser/BrowserApi.h"
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/ComPtr.h"
+#include "com/VariantHolder.h"
+#include "vcl/OleServer.h"
 #include "vcl/VclApplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,11 +28,6 @@
 namespace {
 
 constexpr int Rounds = 5;
-
-QString Bin()
-{
-    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-}
 
 // The road, in this process; prints the milliseconds and the length of the text.
 int RunRoad(const char* file)
@@ -48,18 +44,12 @@ int RunRoad(const char* file)
         return 1;
     }
     browser->put_Visible(VARIANT_FALSE);
-    VARIANT url, empty, omitted;
-    VariantInit(&url);
-    VariantInit(&empty);
-    VariantInit(&omitted);
-    omitted.vt = VT_ERROR;
-    omitted.scode = DISP_E_PARAMNOTFOUND;
-    url.vt = VT_BSTR;
-    url.bstrVal = StringToOleStr(file);
+    VariantHolder url = VariantHolder::OfText(file), empty;
+    VARIANT omitted = EmptyParam();
 
     QElapsedTimer clock;
     clock.start();
-    browser->Navigate2(&url, &empty, &empty, &empty, &omitted);
+    browser->Navigate2(url.In(), empty.In(), empty.In(), empty.In(), &omitted);
     for (int pass = 0; pass < 200; ++pass) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         VARIANT_BOOL busy = VARIANT_FALSE;
@@ -83,7 +73,6 @@ int RunRoad(const char* file)
     }
     std::printf("%.1f %u\n", double(clock.nsecsElapsed()) / 1e6, SysStringLen(text));
     SysFreeString(text);
-    VariantClear(&url);
     return 0;
 }
 
@@ -125,13 +114,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--road")
         return RunRoad(argv[2]);
 
-    QTemporaryDir dir;
-    const QString root = dir.filePath("root");
-    if (QProcess::execute(Bin() + "/tonwick-setup", {"--root", root}) != 0) {
-        std::fprintf(stderr, "browser_bench: tonwick-setup failed\n");
+    BenchMachine machine;
+    if (!machine.Install())
         return 1;
-    }
-    qputenv("TONWICK_ROOT", root.toLocal8Bit());
+    machine.Enter();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -141,13 +127,13 @@ int main(int argc, char** argv)
     };
     std::printf("%-14s %12s %14s %8s %10s\n", "page", "road ms", "minimal ms", "ratio", "text");
     for (const Page& page : {Page{"small (1 KB)", 1000}, Page{"large (2 MB)", 2 * 1024 * 1024}}) {
-        const QString path = dir.filePath(QString("page-%1.html").arg(page.bytes));
+        const QString path = machine.Dir + QString("/page-%1.html").arg(page.bytes);
         WritePage(path, page.bytes);
         std::vector<double> road, minimal;
         long long roadLength = 0, minimalLength = 0;
         for (int i = 0; i < Rounds; ++i) {
-            road.push_back(Measure(Bin() + "/browser_bench", {"--road", path}, &roadLength));
-            minimal.push_back(Measure(Bin() + "/browser_bench_minimal", {path}, &minimalLength));
+            road.push_back(Measure(BenchBin() + "/browser_bench", {"--road", path}, &roadLength));
+            minimal.push_back(Measure(BenchBin() + "/browser_bench_minimal", {path}, &minimalLength));
         }
         const double r = Median(road), m = Median(minimal);
         std::printf("%-14s %12.1f %14.1f %8.2f %10lld%s\n", page.name, r, m, m > 0 ? r / m : 0.0, roadLength,

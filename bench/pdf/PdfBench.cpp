@@ -5,6 +5,7 @@
 
 #include "base/Library.h"
 #include "p2tdll/ParsePdf.h"
+#include "support/Files.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,14 +52,6 @@ PdfPage ManualPage(int number)
     for (int i = 1; i <= 45; ++i)
         lines.push_back(line(i));
     return ColumnPage(lines);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // pdftotext's exit code; -1 when it cannot be started.

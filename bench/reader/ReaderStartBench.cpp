@@ -2,6 +2,7 @@
 // is handed to the speech control (engine checks, control creation, stored voice values, text
 // preparation), then runs speech_bench for the engine's part from Speak() to the first sample
 // and for espeak-ng alone, and adds the two parts up.
+#include "BenchMachine.h"
 #include "Figures.h"
 #include "Reader1.h"
 #include "ReaderResources.h"
@@ -11,10 +12,8 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/VclApplication.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -59,23 +58,15 @@ int main()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/root";
-    qputenv("TONWICK_ROOT", root.toUtf8());
-    qputenv("TONWICK_SPEECH_CAPTURE", (dir.path() + "/capture").toUtf8());
-    qputenv("TEMP", dir.path().toUtf8());
-    QDir().mkpath(dir.path() + "/capture");
+    BenchMachine machine;
+    if (!machine.Install({"agent"}))
+        return 1;
+    machine.Enter();
 
     static char program[] = "reader", d[] = "-d";
     std::vector<char> text(Text, Text + std::strlen(Text) + 1);
     char* args[] = {program, d, text.data(), nullptr};
     SetProcessArguments(3, args);
-    const QString bin = QString::fromStdString(ProgramFolder());
-
-    if (QProcess::execute(bin + "tonwick-setup", {"--root", root, "--without", "agent"}) != 0) {
-        std::printf("tonwick-setup failed\n");
-        return 1;
-    }
 
     int qtArgc = 1;
     TVclApplication app(qtArgc, args);
@@ -91,7 +82,7 @@ int main()
     delete Application;
 
     QProcess speech;
-    speech.start(bin + "speech_bench");
+    speech.start(BenchBin() + "/speech_bench");
     speech.waitForFinished(120000);
     const QString figures = QString::fromUtf8(speech.readAllStandardOutput());
     const double engine = MedianOf(figures, "Speak() to the first sample");

@@ -1,4 +1,4 @@
-// The figures the benchmarks print: minimum, median and mean of a series of measurements.
+// The figures of a series of measurements: minimum, median, mean and maximum.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,6 @@
 // Run inside a D-Bus session (dbus-run-session -- build/bin/word_bench): the reader it starts for
 // the memory figures needs one.
+#include "BenchMachine.h"
 #include "Figures.h"
 #include "tests/word/ConvertDocument.h"
 #include "tests/word/MachineOffice.h"
@@ -7,12 +8,12 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/OleError.h"
+#include "com/VariantHolder.h"
 #include "word/wrapper/Word_97.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -34,29 +35,20 @@ double Ms(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-QString Bin()
-{
-    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-}
-
 // The Word calls of a -doc reading, as the reader makes them; the length of the text read.
 size_t ReadThroughWord(const QString& path)
 {
     TWordApplication word(nullptr);
     word.AutoQuit = false;
     word.Connect();
-    VARIANT fileName;
-    VariantInit(&fileName);
-    fileName.vt = VT_BSTR;
-    fileName.bstrVal = StringToOleStr(path.toStdString());
+    VariantHolder fileName = VariantHolder::OfText(path.toStdString());
     VARIANT omitted[9];
     for (VARIANT& v : omitted)
         v = EmptyParam();
     ComPtr<_Document> opened;
     HRESULT hr =
-        word.get_Documents()->Open(&fileName, &omitted[0], &omitted[1], &omitted[2], &omitted[3], &omitted[4],
-                                   &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened);
-    VariantClear(&fileName);
+        word.get_Documents()->Open(fileName.In(), &omitted[0], &omitted[1], &omitted[2], &omitted[3],
+                                   &omitted[4], &omitted[5], &omitted[6], &omitted[7], &omitted[8], &opened);
     OleServerCheck(hr, "Documents.Open");
     opened = nullptr;
     ComPtr<Range> content;
@@ -122,17 +114,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     CoInitialize(nullptr);
-    QTemporaryDir dir;
-    const QString root = dir.filePath("root");
-    QProcess setup;
-    setup.start(Bin() + "/tonwick-setup", {"--root", root});
-    if (!setup.waitForFinished(60000) || setup.exitCode() != 0) {
-        std::fprintf(stderr, "tonwick-setup failed: %s\n", setup.readAllStandardError().constData());
+    BenchMachine machine;
+    if (!machine.Install())
         return 1;
-    }
-    setenv("TONWICK_ROOT", root.toUtf8().constData(), 1);
+    machine.Enter();
 
-    QFile source(dir.filePath("bericht.txt"));
+    QFile source(machine.Dir + "/bericht.txt");
     if (!source.open(QIODevice::WriteOnly))
         return 1;
     for (int i = 1; i <= Paragraphs; ++i)
@@ -141,19 +128,19 @@ int main(int argc, char** argv)
                 .arg(i)
                 .toUtf8());
     source.close();
-    const QString document = ConvertDocument(source.fileName(), "docx", dir.path());
+    const QString document = ConvertDocument(source.fileName(), "docx", machine.Dir);
     if (document.isEmpty()) {
         std::fprintf(stderr, "the document could not be made\n");
         return 1;
     }
-    const QString catProfile = dir.filePath("cat-profile");
+    const QString catProfile = machine.Dir + "/cat-profile";
     TimeCat(document, catProfile);
     // The machine's office profile is made once too; then every cold round starts a fresh office.
     ReadThroughWord(document);
 
     std::vector<double> wordCold, catCold, wordWarm, catWarm;
     for (int i = 0; i < ColdRounds; ++i) {
-        KillMachineOffice(root);
+        KillMachineOffice(machine.Root);
         wordCold.push_back(TimeWord(document));
         catCold.push_back(TimeCat(document, catProfile));
     }
@@ -172,31 +159,25 @@ int main(int argc, char** argv)
 
     // The real reader on the document: its peak memory up to its first spoken chunk (the
     // conversion is done by then), beside the office's.
-    const QString capture = dir.filePath("capture");
-    QDir().mkpath(capture);
-    QDir().mkpath(dir.filePath("temp"));
     QProcess reader;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TONWICK_ROOT", root);
-    env.insert("TONWICK_SPEECH_CAPTURE", capture);
-    env.insert("TEMP", dir.filePath("temp"));
+    QProcessEnvironment env = machine.Environment();
     if (!env.contains("QT_QPA_PLATFORM"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
     reader.setProcessEnvironment(env);
-    reader.start(Bin() + "/reader", {"-doc", document});
+    reader.start(BenchBin() + "/reader", {"-doc", document});
     long readerPeak = -1;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (reader.state() != QProcess::NotRunning && Clock::now() < deadline) {
         readerPeak = std::max(readerPeak, PeakKb(static_cast<pid_t>(reader.processId())));
-        if (!QDir(capture).entryList({"*.txt"}, QDir::Files).isEmpty())
+        if (!QDir(machine.Capture).entryList({"*.txt"}, QDir::Files).isEmpty())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     reader.kill();
     reader.waitForFinished();
-    const pid_t office = OfficeMain(MachineOfficePid(root));
+    const pid_t office = OfficeMain(MachineOfficePid(machine.Root));
     std::printf("peak memory (VmHWM): reader %ld kB, LibreOffice (soffice.bin) %ld kB\n", readerPeak,
                 office ? PeakKb(office) : -1L);
-    KillMachineOffice(root);
+    KillMachineOffice(machine.Root);
     return 0;
 }

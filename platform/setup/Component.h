@@ -1,6 +1,6 @@
 #pragma once
-// The components of the emulated machine. Each one registers itself from its own file in
-// components/:
+// The components of the emulated machine. Each one registers itself from its own file, in
+// components/ or in the folder of what it installs:
 //
 //   static void Install(const SetupContext& context) { ... }
 //   static const SetupComponentRegistration registration{{"sapi", "speech run time", 100, Install}};

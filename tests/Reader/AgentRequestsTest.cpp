@@ -6,7 +6,6 @@
 #include "configuration/AgentValues.h"
 
 #include "agent/AgentServer.h"
-#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
 #include "support/CaseName.h"
 #include "support/WaitUntil.h"
@@ -77,7 +76,7 @@ TEST_P(AgentRequests, ForAReading)
     ASSERT_TRUE(Install());
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         registry.WriteInteger(AgentValues::NoAgent.Name, 0);
     }
     TReaderForm& form = CreateMainForm();

@@ -9,7 +9,6 @@
 
 #include "com/ComPtr.h"
 #include "com/TypeLib.h"
-#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
 #include "support/Programs.h"
 #include "support/TraySession.h"
@@ -34,7 +33,7 @@ namespace {
 void Store(const std::string& name, const std::string& value)
 {
     TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+    ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
     registry.DeleteValue(name);
     if (value.empty())
         return;
@@ -49,7 +48,7 @@ void Store(const std::string& name, const std::string& value)
 std::optional<LONG> StoredNumber(const std::string& name)
 {
     TRegistry registry;
-    if (!registry.OpenKey(AgentSettings::KeyPath, false) || !registry.ValueExists(name))
+    if (!registry.OpenKey(AgentValues::KeyPath, false) || !registry.ValueExists(name))
         return std::nullopt;
     return registry.ReadInteger(name);
 }
@@ -195,7 +194,7 @@ TEST_F(AgentOnWideScreen, SpeechTagsInFrontOfEveryChunk)
         SCOPED_TRACE(c.name);
         if (c.withoutKey) {
             TRegistry registry;
-            ASSERT_TRUE(registry.DeleteKey(AgentSettings::KeyPath));
+            ASSERT_TRUE(registry.DeleteKey(AgentValues::KeyPath));
         } else {
             Store(AgentValues::Speed.Name, c.speed);
             Store(AgentValues::VolumeL.Name, c.volumeL);
@@ -211,7 +210,7 @@ TEST_F(AgentOnWideScreen, SpeechTagsInFrontOfEveryChunk)
         form.UnloadAgent();
         if (c.withoutKey) {
             TRegistry registry;
-            ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, true));
+            ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, true));
         }
     }
 }
@@ -324,13 +323,13 @@ TEST_F(AgentOnWideScreen, UnloadingWithoutTheKeyStoresNothing)
     TReaderForm& form = LoadedForm();
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.DeleteKey(AgentSettings::KeyPath));
+        ASSERT_TRUE(registry.DeleteKey(AgentValues::KeyPath));
     }
     form.UnloadAgent();
     EXPECT_FALSE(form.AgentLoaded);
     EXPECT_EQ(form.Character, nullptr);
     TRegistry registry;
-    EXPECT_FALSE(registry.KeyExists(AgentSettings::KeyPath));
+    EXPECT_FALSE(registry.KeyExists(AgentValues::KeyPath));
 }
 
 TEST_F(AgentOnNarrowScreen, PlacementAndFit) { RunPlacementCases(NarrowScreen); }

@@ -1,5 +1,7 @@
 #pragma once
 // Texts of the reading engine and the chunks a speech engine must receive for them, in order.
+#include "support/Letters.h"
+
 #include <string>
 #include <vector>
 
@@ -24,17 +26,6 @@ inline std::string Spoken(int first, int count)
     std::string text;
     for (int i = first; i < first + count; ++i)
         text += "mondhaus" + std::string(1, char('a' + i % 26)) + " ";
-    return text;
-}
-
-inline std::string Letters(std::size_t count)
-{
-    std::string text;
-    while (text.size() < count)
-        text += "abendrot ";
-    text.resize(count);
-    if (text.back() == ' ')
-        text.back() = 'x';
     return text;
 }
 

@@ -2,6 +2,7 @@
 // stand-in (PdfLibraryStandIn.cpp) that returns the result a case asks for: the messages, the
 // wait window, the text file beside the program and what is spoken.
 #include "ReaderTest.h"
+#include "support/Files.h"
 #include "support/ModalAnswerer.h"
 
 #include "Wartendialog.h"
@@ -13,20 +14,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class PdfSourceTest : public ReaderMachineTest {
 protected:
@@ -115,7 +106,7 @@ TEST_F(PdfSourceTest, ResultsOfTheConversion)
         ShowWaitWindow();
         form.ReadPdfDocument();
 
-        EXPECT_EQ(ReadAll(calls_), pdf + "|" + textFile + "\n");
+        EXPECT_EQ(ReadFile(calls_), pdf + "|" + textFile + "\n");
         if (c.message.empty()) {
             EXPECT_TRUE(boxes.Shown.empty());
         } else {
@@ -141,7 +132,7 @@ TEST_F(PdfSourceTest, EmptyFileNameIsPassedAsEmptyText)
     ModalAnswerer boxes;
     TReaderForm& form = CreateForPdf("");
     form.ReadPdfDocument();
-    EXPECT_EQ(ReadAll(calls_), "|" + ProgramFolder() + "temp.txt\n");
+    EXPECT_EQ(ReadFile(calls_), "|" + ProgramFolder() + "temp.txt\n");
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_EQ(boxes.Shown[0].text, "Die Datei wurde nicht gefunden!");
     ExpectRoadEnded(form);

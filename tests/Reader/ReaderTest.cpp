@@ -3,7 +3,7 @@
 #include "ReaderResources.h"
 #include "Ueber.h"
 #include "base/CommandLine.h"
-#include "configuration/AgentSettings.h"
+#include "configuration/AgentValues.h"
 #include "registry/Registry.h"
 #include "vcl/ExtCtrls.h"
 
@@ -56,7 +56,7 @@ void ReaderRunTest::Arguments(const std::string& commandLine)
 void ReaderRunTest::Configure(const std::vector<StoredValue>& values)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentSettings::KeyPath, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, &key, nullptr), ERROR_SUCCESS);
     for (const StoredValue& v : values)
         RegSetValueExA(key, v.name.c_str(), REG_DWORD, reinterpret_cast<const BYTE*>(&v.value),
                        sizeof v.value);

@@ -25,8 +25,6 @@
 
 namespace {
 
-const char* const KeyPath = AgentValues::KeyPath;
-
 // A control's place in the window's client area.
 struct ControlBox {
     const char* name;
@@ -82,14 +80,14 @@ protected:
     static void Store(const char* name, DWORD value)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, 0, KEY_WRITE, &key), ERROR_SUCCESS);
         RegSetValueExA(key, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(key);
     }
     static std::optional<DWORD> StoredNumber(const char* name)
     {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
             return std::nullopt;
         DWORD type = 0, value = 0, size = sizeof value;
         const LONG rc = RegQueryValueExA(key, name, &type, reinterpret_cast<BYTE*>(&value), &size);
@@ -285,7 +283,7 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     ASSERT_TRUE(WaitUntil([&] { return !(box = messageBox()).empty(); }));
     // The chosen file stays stored although the server refused it.
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, AgentValues::KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
     char path[1024] = {};
     DWORD type = 0, size = sizeof path - 1;
     RegQueryValueExA(key, AgentValues::AgentFromFileSystem.Name, &type, reinterpret_cast<BYTE*>(path), &size);

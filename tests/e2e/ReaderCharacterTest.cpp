@@ -6,9 +6,9 @@
 #include "configuration/AgentValues.h"
 
 #include "agent/core/CharacterFile.h"
-#include "configuration/AgentSettings.h"
 #include "registry/TRegistry.h"
 #include "support/Files.h"
+#include "support/Letters.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
 
@@ -32,16 +32,6 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Words without a sentence end, count characters long.
-std::string Filler(std::size_t count)
-{
-    std::string text;
-    while (text.size() < count)
-        text += "abendrot ";
-    text.resize(count);
-    return text + "x";
-}
-
 class ReaderCharacter : public ReaderProgramTest {
 protected:
     explicit ReaderCharacter(const std::string& rootName = "root") : ReaderProgramTest(rootName)
@@ -53,27 +43,27 @@ protected:
     void Store(const std::vector<std::pair<std::string, int>>& numbers)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         for (const auto& [name, value] : numbers)
             registry.WriteInteger(name, value);
     }
     void Delete(const std::vector<std::string>& names)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         for (const std::string& name : names)
             registry.DeleteValue(name);
     }
     void StoreText(const std::string& name, const std::string& value)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         registry.WriteString(name, value);
     }
     static std::optional<int> StoredNumber(const std::string& name)
     {
         TRegistry registry;
-        if (!registry.OpenKey(AgentSettings::KeyPath, false) || !registry.ValueExists(name))
+        if (!registry.OpenKey(AgentValues::KeyPath, false) || !registry.ValueExists(name))
             return std::nullopt;
         return registry.ReadInteger(name);
     }
@@ -195,7 +185,7 @@ TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
            {AgentValues::VolumeR.Name, 51},
            {AgentValues::Pitch.Name, 100}});
     Delete({AgentValues::AgentLastPositionX.Name, AgentValues::AgentLastPositionY.Name}); // placed by default
-    const std::string filler = Filler(600);
+    const std::string filler = Letters(601);
     StartReader({"-d", QString::fromStdString("Guten Tag.\nWie geht es dir?\n" + filler)});
 
     Geometry place;

@@ -3,7 +3,7 @@
 #include "E2eSupport.h"
 #include "PdfWriter.h"
 
-#include "configuration/AgentSettings.h"
+#include "configuration/AgentValues.h"
 #include "registry/TRegistry.h"
 #include "support/Files.h"
 
@@ -34,7 +34,7 @@ protected:
     static void StoreConfiguration(const std::string& name, const std::string& text)
     {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
         registry.WriteString(name, text);
     }
 };
@@ -47,8 +47,8 @@ TEST_F(ReaderFailureLog, SilentFailuresLogTheirReason)
     // The user switches the character on.
     auto characterOn = [] {
         TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(AgentSettings::KeyPath, false));
-        registry.WriteBool("noAgent", false);
+        ASSERT_TRUE(registry.OpenKey(AgentValues::KeyPath, false));
+        registry.WriteBool(AgentValues::NoAgent.Name, false);
     };
     // An interrupted write left half a value line behind.
     auto breakClasses = [&] { WriteFile(classes, ReadFile(classes) + "\"InprocServer32\"=\"/usr/li\n"); };
@@ -85,7 +85,7 @@ TEST_F(ReaderFailureLog, SilentFailuresLogTheirReason)
          [&] {
              characterOn();
              WriteFile(character, std::string("TWAGENT\x1a\x01", 9));
-             StoreConfiguration("AgentFromFileSystem", character);
+             StoreConfiguration(AgentValues::AgentFromFileSystem.Name, character);
          },
          {"-d", "Das hört niemand."},
          {"IAgentEx::Load: Unbekannter Fehler (E_FAIL, 0x80004005): Agent: the character file " + character +

@@ -60,15 +60,6 @@ protected:
         ASSERT_EQ(owner_.readLine().trimmed().toStdString(), "ready");
     }
 
-    QString WriteFile(const QString& name, const std::string& bytes) const
-    {
-        const QString path = QString::fromStdString(Dir) + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-
     // A fresh machine in place of the fixture's, set up without the named component.
     void SetUpMachineWithout(const std::string& component)
     {
@@ -140,17 +131,17 @@ TEST_F(ReaderSources, TextFilesAreRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeSpoken();
-        RunReader({"-f", WriteFile("Datei mit Blanks.txt", c.bytes)});
+        RunReader({"-f", QString::fromStdString(WriteScratchFile("Datei mit Blanks.txt", c.bytes))});
         EXPECT_EQ(Spoken(), c.spoken);
     }
 }
 
 TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
 {
-    const QString pdf = WriteFile(
+    const QString pdf = QString::fromStdString(WriteScratchFile(
         "Dokument.pdf", WritePdf({ColumnPage({"Erste Seite, erste Zeile.", "Erste Seite, zweite Zeile."}),
                                   ColumnPage({"Zweite Seite."}),
-                                  ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})}));
+                                  ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})})));
     const QString textFile = QString::fromStdString(BinDir()) + "/temp.txt";
     QFile::remove(textFile);
     RunReader({"-pdf", pdf});
@@ -170,7 +161,8 @@ TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
 // is read.
 TEST_F(ReaderSources, NotAPdfIsReported)
 {
-    StartReader({"-pdf", WriteFile("kein.pdf", "Das ist kein PDF-Dokument.\n")});
+    StartReader(
+        {"-pdf", QString::fromStdString(WriteScratchFile("kein.pdf", "Das ist kein PDF-Dokument.\n"))});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
     std::string box;
     while (box.empty() && std::chrono::steady_clock::now() < deadline &&
@@ -197,7 +189,8 @@ TEST_F(ReaderSources, NotAPdfIsReported)
 TEST_F(ReaderSources, PdfWithoutTheLibraryEndsSilently)
 {
     SetUpMachineWithout("p2tdll");
-    StartReader({"-pdf", WriteFile("Dokument.pdf", WritePdf({ColumnPage({"Nicht zu lesen."})}))});
+    StartReader({"-pdf", QString::fromStdString(
+                             WriteScratchFile("Dokument.pdf", WritePdf({ColumnPage({"Nicht zu lesen."})})))});
     EXPECT_TRUE(WaitUntil([&] { return !FindWindow("PDF-Datei konvertieren").empty(); }, Patience))
         << "the wait window did not appear";
     bool boxShown = false;

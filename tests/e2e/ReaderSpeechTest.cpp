@@ -1,6 +1,7 @@
 // The real reading program on a fresh emulated machine with speech capture, on a desktop with a
 // notification area: what it speaks, and that it ends by itself or when the user stops it.
 #include "E2eSupport.h"
+#include "support/Letters.h"
 #include "support/Programs.h"
 #include "support/WaitUntil.h"
 
@@ -19,18 +20,9 @@ constexpr int Patience = 90000; // ms; only a broken program takes that long
 
 using ReaderRun = ReaderProgramTest;
 
-std::string Letters(std::size_t count)
-{
-    std::string text;
-    while (text.size() < count)
-        text += "abendrot ";
-    text.resize(count);
-    return text + "x";
-}
-
 TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
 {
-    const std::string filler = Letters(600);
+    const std::string filler = Letters(601);
     const std::string text = "Guten Tag.\nDas ist|ein Test\r\n" + filler + "\rEnde|";
     StartReader({"-d", QString::fromStdString(text)});
     ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include <string>
 #include <vector>
 
@@ -42,23 +40,14 @@ protected:
         EXPECT_EQ(reader_.exitCode(), 0);
     }
 
-    QString WriteFile(const QString& name, const std::string& bytes) const
-    {
-        const QString path = QString::fromStdString(Dir) + "/" + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-
     void WritePages() const
     {
-        WriteFile("Seite mit Blanks.html", "<html><head><meta charset=\"utf-8\"></head><body>"
-                                           "<h1>Grüße</h1><p>aus der Datei.</p></body></html>");
-        WriteFile("a.html", "<html><body>A</body></html>");
-        WriteFile("b.html", "<html><body>B</body></html>");
-        WriteFile("rahmen.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" "
-                                 "name=\"A\"><frame src=\"b.html\" name=\"B\"></frameset></html>");
+        WriteScratchFile("Seite mit Blanks.html", "<html><head><meta charset=\"utf-8\"></head><body>"
+                                                  "<h1>Grüße</h1><p>aus der Datei.</p></body></html>");
+        WriteScratchFile("a.html", "<html><body>A</body></html>");
+        WriteScratchFile("b.html", "<html><body>B</body></html>");
+        WriteScratchFile("rahmen.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\" "
+                                        "name=\"A\"><frame src=\"b.html\" name=\"B\"></frameset></html>");
     }
 };
 

@@ -10,69 +10,32 @@ namespace {
 const std::string kHeader = "TONWICK REGISTRY Version 1\n";
 const std::string kAgentKey = "[Software\\\\Kelvarion\\\\Agent]\n";
 
-// How the reading program takes its two flags at start.
-struct Flags {
-    bool noAgent;
-    bool isEnglish;
-    bool operator==(const Flags&) const = default;
-};
-
-Flags ReadReaderFlags()
-{
-    Flags flags{false, false};
-    TRegistry reg;
-    reg.RootKey = HKEY_CURRENT_USER;
-    if (reg.OpenKey("\\Software\\Kelvarion\\Agent", false)) {
-        try {
-            flags.noAgent = reg.ReadBool("noAgent");
-        } catch (const ERegistryException&) {
-            flags.noAgent = true;
-        }
-        try {
-            flags.isEnglish = reg.ReadBool("isEnglish");
-        } catch (const ERegistryException&) {
-            flags.isEnglish = false;
-        }
-        reg.CloseKey();
-    }
-    return flags;
-}
-
 using RegistryTest = RegistryFixture;
 
 } // namespace
 
-TEST_F(RegistryTest, ReaderConfigurationReads)
+// A number is only a REG_DWORD, not a binary value of its size; key and value names are found in
+// any case. Reading leaves the hive as it was.
+TEST_F(RegistryTest, FlagReadsTakeNamesInAnyCaseAndNoBinaryValue)
 {
     struct Case {
         const char* what;
         std::string hive;
-        Flags flags;
+        std::optional<bool> flag; // nullopt: ReadBool raises
     };
     const Case cases[] = {
-        {"no hive file", "", {false, false}},
-        {"key missing", kHeader + "[Software\\\\Kelvarion]\n", {false, false}},
-        {"values missing", kHeader + kAgentKey, {true, false}},
-        {"noAgent as text", kHeader + kAgentKey + "\"noAgent\"=\"0\"\n", {true, false}},
-        {"noAgent as binary", kHeader + kAgentKey + "\"noAgent\"=hex:00,00,00,00\n", {true, false}},
-        {"noAgent 0", kHeader + kAgentKey + "\"noAgent\"=dword:00000000\n", {false, false}},
-        {"isEnglish 2",
-         kHeader + kAgentKey + "\"noAgent\"=dword:00000000\n\"isEnglish\"=dword:00000002\n",
-         {false, true}},
-        {"isEnglish as text",
-         kHeader + kAgentKey + "\"noAgent\"=dword:00000001\n\"isEnglish\"=\"1\"\n",
-         {true, false}},
-        {"names in other case",
-         kHeader +
-             "[software\\\\KELVARION\\\\agent]\n\"NOAGENT\"=dword:00000000\n\"isenglish\"=dword:00000001\n",
-         {false, true}},
+        {"binary of a number's size", kHeader + "[Software\\\\Probe]\n\"Schalter\"=hex:01,00,00,00\n",
+         std::nullopt},
+        {"names in other case", kHeader + "[software\\\\PROBE]\n\"SCHALTER\"=dword:00000002\n", true},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(root_ + "/registry");
-        if (!c.hive.empty())
-            PlantUserHive(c.hive);
-        EXPECT_EQ(ReadReaderFlags(), c.flags) << c.what;
-        // Reading never creates anything.
+        PlantUserHive(c.hive);
+        TRegistry reg(KEY_READ);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Probe", false)) << c.what;
+        if (c.flag)
+            EXPECT_EQ(reg.ReadBool("Schalter"), *c.flag) << c.what;
+        else
+            EXPECT_THROW(reg.ReadBool("Schalter"), ERegistryException) << c.what;
         EXPECT_EQ(ReadFile(UserHive()), c.hive) << c.what;
     }
 }

@@ -1,4 +1,5 @@
 // Runs the built tonwick-setup on fresh roots and looks at the machine it leaves.
+#include "configuration/AgentValues.h"
 #include "registry/HiveData.h"
 #include "registry/HiveFiles.h"
 #include "registry/TRegistry.h"
@@ -14,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using AgentValues::KeyPath;
+using AgentValues::NoAgent;
 
 // Everything a run leaves in a root, by path: folders, links with their targets, files with their
 // permissions and content (the root's own path written as $ROOT).
@@ -84,16 +87,16 @@ TEST_F(SetupTest, FreshRootGetsHivesWindowsFolderAndConfigKeyAndSetupCanRunAgain
         std::string error;
         auto user = ParseHive(ReadFile(root_ + "/registry/user.reg"), error);
         ASSERT_TRUE(user) << error;
-        const RegKey* agent = user->Find("Software\\Kelvarion\\Agent");
+        const RegKey* agent = user->Find(NormalizeKeyPath(KeyPath));
         ASSERT_NE(agent, nullptr);
         ASSERT_FALSE(agent->Values.empty());
-        EXPECT_EQ(agent->Values[0].Name, "noAgent");
+        EXPECT_EQ(agent->Values[0].Name, NoAgent.Name);
         EXPECT_EQ(agent->Values[0].Type, DWORD(REG_DWORD));
 
         // The default machine has the character server.
         TRegistry reg(KEY_READ);
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        EXPECT_EQ(reg.ReadInteger("noAgent"), 0);
+        ASSERT_TRUE(reg.OpenKey(KeyPath, false));
+        EXPECT_EQ(reg.ReadInteger(NoAgent.Name), 0);
     }
 }
 
@@ -105,21 +108,21 @@ TEST_F(SetupTest, TheCharacterIsSwitchedOnOnceAndTheUsersChoiceStays)
     EXPECT_FALSE(fs::exists(root_ + "/windows/msagent/AgentSvr.exe"));
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
-        EXPECT_EQ(reg.ReadInteger("noAgent"), 0);
-        reg.WriteBool("noAgent", true);
+        ASSERT_TRUE(reg.OpenKey(KeyPath, false));
+        EXPECT_EQ(reg.ReadInteger(NoAgent.Name), 0);
+        reg.WriteBool(NoAgent.Name, true);
     }
     ASSERT_EQ(RunSetup({"--root", root_}), 0) << output_;
     TRegistry reg(KEY_READ);
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Kelvarion\\Agent", false));
-    EXPECT_EQ(reg.ReadInteger("noAgent"), 1);
+    ASSERT_TRUE(reg.OpenKey(KeyPath, false));
+    EXPECT_EQ(reg.ReadInteger(NoAgent.Name), 1);
 }
 
 TEST_F(SetupTest, WithoutConfigLeavesTheKeyOut)
 {
     ASSERT_EQ(RunSetup({"--root", root_, "--without", "config"}), 0) << output_;
     ExpectHivesParse();
-    EXPECT_FALSE(TRegistry().KeyExists("\\Software\\Kelvarion\\Agent"));
+    EXPECT_FALSE(TRegistry().KeyExists(KeyPath));
     EXPECT_FALSE(TRegistry().KeyExists("\\Software"));
 }
 
@@ -156,7 +159,7 @@ TEST_F(SetupTest, DefaultRootIsTonwickRoot)
 {
     ASSERT_EQ(RunSetup({}), 0) << output_;
     ExpectHivesParse();
-    EXPECT_TRUE(TRegistry().KeyExists("\\Software\\Kelvarion\\Agent"));
+    EXPECT_TRUE(TRegistry().KeyExists(KeyPath));
 }
 
 TEST_F(SetupTest, RunsAtOnceOnOneRootAllSucceedAndLeaveTheMachineOfOneRun)

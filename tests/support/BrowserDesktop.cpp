@@ -1,6 +1,7 @@
 #include "support/BrowserDesktop.h"
 
 #include "support/Files.h"
+#include "support/NamePattern.h"
 #include "support/WaitUntil.h"
 
 #include <atspi/atspi.h>
@@ -91,17 +92,6 @@ uint32_t FirstWindow(const std::optional<std::string>& found)
     if (!found || found->empty())
         return 0;
     return static_cast<uint32_t>(std::stoul(found->substr(0, found->find('\n'))));
-}
-
-std::string Exact(const std::string& text)
-{
-    std::string pattern = "^";
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            pattern.push_back('\\');
-        pattern.push_back(c);
-    }
-    return pattern;
 }
 
 bool Busy(AtspiAccessible* document)
@@ -293,8 +283,8 @@ uint32_t BrowserDesktop::OpenBrowser(const std::string& url, const std::string& 
         problem = "firefox-esr did not open a new window";
         return 0;
     }
-    const uint32_t window =
-        WaitForWindow({"--pid", std::to_string(firefox_), "--name", Exact(title + " ")}, 60000);
+    const uint32_t window = WaitForWindow(
+        {"--pid", std::to_string(firefox_), "--name", NamePattern(title + " ", NameMatch::Start)}, 60000);
     if (!window) {
         problem = "no Firefox window titled \"" + title + "\" came";
         return 0;
@@ -314,7 +304,7 @@ uint32_t BrowserDesktop::OpenOtherWindow(const std::string& title)
         return 0;
     others_.push_back(pid);
     // xmessage does not name its process on its window.
-    return WaitForWindow({"--name", Exact(title) + "$"}, 30000);
+    return WaitForWindow({"--name", NamePattern(title)}, 30000);
 }
 
 bool BrowserDesktop::Activate(uint32_t window)

@@ -97,3 +97,10 @@ std::vector<std::string> TestMachine::TakeSpoken()
 }
 
 std::string TestMachine::DebugLog() const { return ReadFile(Temp + "/readerdebug.log"); }
+
+std::string TestMachine::WriteScratchFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = Dir + "/" + name;
+    WriteFile(path, bytes);
+    return path;
+}

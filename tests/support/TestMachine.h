@@ -33,6 +33,8 @@ public:
     std::vector<std::string> TakeSpoken();
     // The reading program's debug log in Temp; "" when there is none.
     std::string DebugLog() const;
+    // Writes a file of the test's own, named name, into Dir (WriteFile); its path.
+    std::string WriteScratchFile(const std::string& name, const std::string& bytes) const;
 
 private:
     ScratchFolder folder_;

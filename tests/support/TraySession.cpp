@@ -1,4 +1,5 @@
 #include "support/TraySession.h"
+#include "support/NamePattern.h"
 #include "support/WaitUntil.h"
 
 #include <cerrno>
@@ -107,18 +108,6 @@ void End(pid_t& pid)
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     pid = -1;
-}
-
-// A tip as an exact match for xdotool's regular expressions.
-std::string ExactPattern(const std::string& text)
-{
-    std::string pattern = "^";
-    for (char c : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            pattern.push_back('\\');
-        pattern.push_back(c);
-    }
-    return pattern + "$";
 }
 
 } // namespace
@@ -235,7 +224,7 @@ std::unique_ptr<TraySession> TraySession::StartEntered(std::string& problem, con
 std::string TraySession::FindIcon(const std::string& tip) const
 {
     const auto found = Xdotool(
-        {"search", "--all", "--onlyvisible", "--pid", std::to_string(host_), "--name", ExactPattern(tip)});
+        {"search", "--all", "--onlyvisible", "--pid", std::to_string(host_), "--name", NamePattern(tip)});
     if (!found)
         return "";
     return found->substr(0, found->find('\n'));

@@ -22,7 +22,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, const std::func
 
 void PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, int stepMs)
 {
-    return WaitUntil(done, timeoutMs, PumpEvents, 10);
+    return WaitUntil(done, timeoutMs, PumpEvents, stepMs);
 }

@@ -14,5 +14,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = Patience,
 
 // One round of the process's Qt events: the pump of an in-process test.
 void PumpEvents();
-// WaitUntil with that pump.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = Patience);
+// WaitUntil with that pump; a benchmark that reads its clock when the wait ends looks again
+// without a pause (stepMs 0).
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = Patience, int stepMs = 10);

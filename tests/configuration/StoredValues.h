@@ -1,5 +1,6 @@
 #pragma once
-// Values of the shared configuration key as the settings tests write and compare them.
+// Values of the shared configuration key as the tests of the configuration and of the settings
+// program write and compare them.
 #include "base/WinTypes.h"
 #include "configuration/AgentValues.h"
 
