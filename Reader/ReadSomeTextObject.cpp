@@ -3,30 +3,19 @@
 
 #include "AutomationServer.h"
 #include "com/ComPtr.h"
+#include "com/TypeInfoCache.h"
 #include "com/TypeLib.h"
 
-#include <mutex>
 #include <new>
 
 namespace {
 
-// Loaded through the registry on first use and kept for the rest of the process.
+// Loaded through the registry on first use and kept for the rest of the process: until the
+// program's library is registered, late-bound clients find no type information.
 HRESULT InterfaceTypeInfo(LCID lcid, ITypeInfo** info)
 {
-    static std::mutex lock;
-    static ComPtr<ITypeInfo> cached;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!cached) {
-        ComPtr<ITypeLib> lib;
-        HRESULT hr = LoadRegTypeLib(LIBID_Reader, ReaderMajorVersion, ReaderMinorVersion, lcid, &lib);
-        if (SUCCEEDED(hr))
-            hr = lib->GetTypeInfoOfGuid(IID_IReadSomeText, &cached);
-        if (FAILED(hr))
-            return hr;
-    }
-    *info = cached.Get();
-    (*info)->AddRef();
-    return S_OK;
+    static TTypeInfoCache types(LIBID_Reader, ReaderMajorVersion, ReaderMinorVersion);
+    return types.Get(IID_IReadSomeText, info, lcid);
 }
 
 } // namespace

@@ -58,3 +58,29 @@ function(tonwick_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
+
+# tonwick_module(NAME OUTPUT FILE SOURCES ... [LIBS ...] [TYPELIB DESCRIPTION]): an in-process COM
+# server module, built as FILE below the build's bin folder (e.g. modules/ieframe.so). It links the
+# module entry points and the process's runtime; everything else it links stays private to it:
+# only the Dll* entry points are exported. TYPELIB embeds the type library described there.
+function(tonwick_module name)
+  cmake_parse_arguments(M "" "OUTPUT;TYPELIB" "SOURCES;LIBS" ${ARGN})
+  if(NOT M_OUTPUT OR NOT M_SOURCES)
+    message(FATAL_ERROR "tonwick_module(${name}): OUTPUT and SOURCES are required")
+  endif()
+  cmake_path(ABSOLUTE_PATH M_OUTPUT BASE_DIRECTORY ${CMAKE_BINARY_DIR}/bin NORMALIZE OUTPUT_VARIABLE path)
+  cmake_path(GET path PARENT_PATH dir)
+  cmake_path(GET path STEM file)
+  cmake_path(GET path EXTENSION suffix)
+  add_library(${name} MODULE)
+  target_sources(${name} PRIVATE ${M_SOURCES})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${file} PREFIX "" SUFFIX "${suffix}"
+                                           LIBRARY_OUTPUT_DIRECTORY ${dir}
+                                           CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform)
+  target_link_libraries(${name} PRIVATE tw_moduleentry ${M_LIBS} tw_runtime)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  if(M_TYPELIB)
+    tonwick_embed_typelib(${name} ${M_TYPELIB})
+  endif()
+endfunction()

@@ -6,10 +6,10 @@
 #include "base/WinTypes.h"
 #include "com/Unknown.h"
 
-// The browser application (an in-process server): {0002DF01-0000-0000-C000-000000000046}
+// The browser application (an in-process server).
 inline constexpr CLSID CLSID_InternetExplorer = {
     0x0002DF01, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-// The shell's list of open browser windows: {9BA05972-F6A8-11CF-A442-00A0C90A8F39}
+// The shell's list of open browser windows.
 inline constexpr CLSID CLSID_ShellWindows = {
     0x9BA05972, 0xF6A8, 0x11CF, {0xA4, 0x42, 0x00, 0xA0, 0xC9, 0x0A, 0x8F, 0x39}};
 

@@ -7,6 +7,7 @@
 #include "base/CommandLine.h"
 #include "base/Files.h"
 #include "com/ComPtr.h"
+#include "com/Guid.h"
 #include "registry/Registry.h"
 
 #include <filesystem>
@@ -16,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string ClassKey = "CLSID\\{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}";
-const std::string LibKey = "TypeLib\\{C1024710-571D-43DF-A3FD-0E529A9595B0}\\1.0";
-const std::string InterfaceKey = "Interface\\{6476FAC5-4C28-4F55-9556-66EBDB080CAE}";
+const std::string ClassKey = "CLSID\\" + GUIDToString(CLSID_ReadSomeText);
+const std::string LibKey = "TypeLib\\" + GUIDToString(LIBID_Reader) + "\\1.0";
+const std::string InterfaceKey = "Interface\\" + GUIDToString(IID_IReadSomeText);
 
 std::optional<std::string> ClassesValue(const std::string& key, const char* name = "")
 {
@@ -49,6 +50,14 @@ bool ClassesKeyExists(const std::string& key)
 
 using Registration = AutomationServerTest;
 
+// The identifiers the reader's clients know it by; everywhere else they come from Reader_TLB.h.
+TEST(ReaderIdentifiers, AreThePublishedOnes)
+{
+    EXPECT_EQ(GUIDToString(CLSID_ReadSomeText), "{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}");
+    EXPECT_EQ(GUIDToString(LIBID_Reader), "{C1024710-571D-43DF-A3FD-0E529A9595B0}");
+    EXPECT_EQ(GUIDToString(IID_IReadSomeText), "{6476FAC5-4C28-4F55-9556-66EBDB080CAE}");
+}
+
 // The eight entries, the program path in its short form; the type library's final registration
 // under the long path with its folder.
 void ExpectRegistered()
@@ -64,10 +73,10 @@ void ExpectRegistered()
         {ClassKey, "", "Textlesemaschine"},
         {ClassKey + "\\LocalServer32", "ThreadingModel", "Apartment"},
         {"Reader.ReadSomeText", "", "Textlesemaschine"},
-        {"Reader.ReadSomeText\\CLSID", "", "{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}"},
+        {"Reader.ReadSomeText\\CLSID", "", GUIDToString(CLSID_ReadSomeText)},
         {ClassKey + "\\ProgID", "", "Reader.ReadSomeText"},
         {ClassKey + "\\Version", "", "1.0"},
-        {ClassKey + "\\Typelib", "", "{C1024710-571D-43DF-A3FD-0E529A9595B0}"},
+        {ClassKey + "\\Typelib", "", GUIDToString(LIBID_Reader)},
         {LibKey + "\\0\\linux64", "", program},
         {LibKey + "\\HELPDIR", "", ExtractFilePath(program)},
     };

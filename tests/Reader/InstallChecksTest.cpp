@@ -3,6 +3,8 @@
 #include "ReaderTest.h"
 #include "configuration/AgentValues.h"
 
+#include "DirectSS_TLB.h"
+#include "com/Guid.h"
 #include "registry/TRegistry.h"
 #include "support/CaseName.h"
 #include "vcl/Classes.h"
@@ -108,7 +110,7 @@ void MoveRunTimeAway(const std::string& root)
                               QString::fromStdString(elsewhere)));
     TRegistry registry;
     registry.RootKey = HKEY_CLASSES_ROOT;
-    ASSERT_TRUE(registry.OpenKey("CLSID\\{EEE78591-FE22-11D0-8BEF-0060081841DE}\\InprocServer32", false));
+    ASSERT_TRUE(registry.OpenKey("CLSID\\" + GUIDToString(CLSID_DirectSS) + "\\InprocServer32", false));
     registry.WriteString("", elsewhere);
 }
 

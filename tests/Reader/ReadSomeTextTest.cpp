@@ -148,7 +148,10 @@ TEST_F(ReadSomeTextTest, DispatchThroughTheRegisteredLibrary)
         std::u16string name;
         DISPID id;
     };
-    const Name ids[] = {{u"Text", 2}, {u"StopReading", 1}, {u"text2", 3}, {u"ReadOfficeText", 5}};
+    const Name ids[] = {{u"Text", DISPID_ReadSomeText_Text},
+                        {u"StopReading", DISPID_ReadSomeText_StopReading},
+                        {u"text2", DISPID_ReadSomeText_Text2},
+                        {u"ReadOfficeText", DISPID_ReadSomeText_ReadOfficeText}};
     for (Name n : ids) {
         LPOLESTR one[] = {n.name.data()};
         EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, one, 1, 0x409, &id), S_OK);

@@ -156,7 +156,7 @@ TEST_F(Remote, AWaitWithABoundEndsWithATimeoutAndServesMeanwhile)
     QTimer::singleShot(0, [&] { served = true; });
     QDBusMessage call = QDBusMessage::createMethodCall(
         client.Bus().baseService(), "/org/tonwick/COM/Object/1", "org.tonwick.COM.Object", "QueryInterface");
-    call << QStringLiteral("{00020400-0000-0000-C000-000000000046}");
+    call << QString::fromStdString(GUIDToString(IID_IDispatch));
     QDBusMessage reply = CallAndServe(call, 300);
     EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.Timeout");
     EXPECT_EQ(ReplyResult(reply), RPC_E_TIMEOUT);

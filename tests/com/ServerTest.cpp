@@ -3,6 +3,7 @@
 
 #include "com/ErrorInfo.h"
 #include "com/OleError.h"
+#include "com/TypeInfoCache.h"
 #include "support/Files.h"
 
 #include <filesystem>
@@ -178,6 +179,40 @@ TEST_F(Server, LoadsTheTypeLibraryByPathAndThroughTheRegistry)
     std::u16string notLib = AnsiToWide(root_ + "/registry/classes.reg");
     EXPECT_EQ(LoadTypeLib(notLib.c_str(), &other), TYPE_E_CANTLOADLIBRARY);
     EXPECT_EQ(LoadTypeLib(u"/nirgends/datei.tlb", &other), TYPE_E_CANTLOADLIBRARY);
+}
+
+// A server's cache of its type information, from the library in its own module or from the
+// registered one: a use before the library is registered fails, the next one finds it, and what
+// was found is kept.
+TEST_F(Server, TypeInfoCacheFindsALibraryRegisteredAfterAFailedUse)
+{
+    void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto reg = reinterpret_cast<DllRegisterServerFunc>(dlsym(handle, "DllRegisterServer"));
+    ASSERT_TRUE(reg);
+    TTypeInfoCache embedded(reinterpret_cast<const void*>(reg));
+    ComPtr<ITypeInfo> own, none;
+    EXPECT_EQ(embedded.Get(ITestCalc::uuid, &own), S_OK);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(embedded.Get(LIBID_TestServerLib, &none), TYPE_E_ELEMENTNOTFOUND);
+    EXPECT_EQ(embedded.Get(ITestCalc::uuid, nullptr), E_POINTER);
+
+    ASSERT_EQ(unreg_(), S_OK);
+    TTypeInfoCache registered(LIBID_TestServerLib, TestServerLibMajorVersion, TestServerLibMinorVersion);
+    ComPtr<ITypeInfo> info;
+    EXPECT_EQ(registered.Get(ITestCalc::uuid, &info), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_FALSE(info);
+    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(registered.Get(ITestCalc::uuid, &info), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->guid, ITestCalc::uuid);
+    info->ReleaseTypeAttr(attr);
+    ASSERT_EQ(unreg_(), S_OK);
+    ComPtr<ITypeInfo> kept;
+    EXPECT_EQ(registered.Get(ITestCalc::uuid, &kept), S_OK);
+    EXPECT_EQ(kept.Get(), info.Get());
+    dlclose(handle);
 }
 
 } // namespace

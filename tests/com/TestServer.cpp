@@ -4,14 +4,13 @@
 
 #include "com/ClassFactory.h"
 #include "com/DispatchObject.h"
+#include "com/ModuleEntry.h"
 
 #include <atomic>
 
 namespace {
 
 std::atomic<int> liveObjects{0};
-
-AnsiString ThisModule() { return ModuleFileName(reinterpret_cast<const void*>(&liveObjects)); }
 
 class TestCalc final : public TDispatchObject<ITestCalc> {
 public:
@@ -75,40 +74,15 @@ private:
 
 TClassFactory<TestCalc> factory;
 
+bool CanUnload() { return liveObjects == 0; }
+
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid,
-                                                                            void** object)
+const ModuleTable& ThisModule()
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_TestCalc)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return factory.QueryInterface(riid, object);
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
-{
-    return liveObjects == 0 ? S_OK : S_FALSE;
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer()
-{
-    const AnsiString path = ThisModule();
-    HRESULT hr = RegisterInprocServer(CLSID_TestCalc, "Rechner", path, "TestServer.TestCalc");
-    if (FAILED(hr))
-        return hr;
-    ComPtr<ITypeLib> lib;
-    std::u16string wide = AnsiToWide(path);
-    hr = LoadTypeLib(wide.c_str(), &lib);
-    if (FAILED(hr))
-        return hr;
-    return RegisterTypeLib(lib.Get(), wide.c_str(), nullptr);
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer()
-{
-    UnRegisterTypeLib(LIBID_TestServerLib, 1, 2, 0x409, SYS_WIN64);
-    return UnregisterServer(CLSID_TestCalc);
+    static const ModuleClass classes[] = {{CLSID_TestCalc, factory, "Rechner", "TestServer.TestCalc",
+                                           &LIBID_TestServerLib, TestServerLibMajorVersion,
+                                           TestServerLibMinorVersion}};
+    static const ModuleTable table{classes, CanUnload};
+    return table;
 }

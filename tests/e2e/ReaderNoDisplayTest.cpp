@@ -5,6 +5,8 @@
 #include "support/Programs.h"
 #include "support/TestMachine.h"
 
+#include "Reader_TLB.h"
+#include "com/Guid.h"
 #include "registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,8 @@
 
 namespace {
 
-const std::string ClassKey = "CLSID\\{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}";
-const std::string LibKey = "TypeLib\\{C1024710-571D-43DF-A3FD-0E529A9595B0}\\1.0";
+const std::string ClassKey = "CLSID\\" + GUIDToString(CLSID_ReadSomeText);
+const std::string LibKey = "TypeLib\\" + GUIDToString(LIBID_Reader) + "\\1.0";
 
 std::optional<std::string> ClassesDefault(const std::string& key)
 {
@@ -65,7 +67,7 @@ TEST_F(ReaderNoDisplay, RegistrationSwitchesDoTheirWorkAndEndWithZero)
     EXPECT_EQ(ReadFile(log_), "") << "a registration run has nothing to say";
     EXPECT_EQ(ClassesDefault(ClassKey), "Textlesemaschine");
     EXPECT_EQ(ClassesDefault(ClassKey + "\\LocalServer32"), program_ + " /Automation");
-    EXPECT_EQ(ClassesDefault("Reader.ReadSomeText\\CLSID"), "{C2EBB9A2-32EF-4F1D-B779-3BCDE2FEDFEE}");
+    EXPECT_EQ(ClassesDefault("Reader.ReadSomeText\\CLSID"), GUIDToString(CLSID_ReadSomeText));
     EXPECT_EQ(ClassesDefault(LibKey + "\\0\\linux64"), program_);
 
     ASSERT_EQ(RunReader({"-UnRegServer"}), 0) << ReadFile(log_);

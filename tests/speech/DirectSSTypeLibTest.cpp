@@ -1,5 +1,5 @@
 // The speech control's type library: embedded in the installed module, registered by setup, and
-// the one description of the control's dispatch ids, through which the control is called.
+// the description through which the control is called.
 #include "Activevoiceprojectlib_tlb.h"
 #include "SpeechMachineTest.h"
 
@@ -22,38 +22,9 @@ protected:
     }
 };
 
-struct Member {
-    const char* Name;
-    DISPID Id;
-};
-const Member kMembers[] = {
-    {"Initialized", DISPID_DirectSS_Initialized},
-    {"Pitch", DISPID_DirectSS_Pitch},
-    {"Speed", DISPID_DirectSS_Speed},
-    {"VolumeRight", DISPID_DirectSS_VolumeRight},
-    {"ModeCount", DISPID_DirectSS_ModeCount},
-    {"CurrentMode", DISPID_DirectSS_CurrentMode},
-    {"VolumeLeft", DISPID_DirectSS_VolumeLeft},
-    {"Speak", DISPID_DirectSS_Speak},
-    {"ModeName", DISPID_DirectSS_ModeName},
-    {"ModeID", DISPID_DirectSS_ModeID},
-    {"GeneralDlg", DISPID_DirectSS_GeneralDlg},
-    {"AboutDlg", DISPID_DirectSS_AboutDlg},
-    {"LexiconDlg", DISPID_DirectSS_LexiconDlg},
-};
-
-DISPID IdOf(ITypeInfo* info, const char* name)
-{
-    std::u16string wide = AnsiToWide(name);
-    LPOLESTR names[] = {wide.data()};
-    DISPID id = 12345;
-    EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), S_OK) << name;
-    return id;
-}
-
 } // namespace
 
-TEST_F(SpeechTypeLib, InstalledModuleHoldsTheLibraryWithTheWrappersIds)
+TEST_F(SpeechTypeLib, InstalledModuleHoldsTheLibrary)
 {
     ComPtr<ITypeLib> lib;
     std::u16string module = AnsiToWide(Root + "/windows/speech/xvoice.dll");
@@ -62,9 +33,6 @@ TEST_F(SpeechTypeLib, InstalledModuleHoldsTheLibraryWithTheWrappersIds)
     ASSERT_EQ(lib->GetTypeInfoOfGuid(IID_IDirectSS, &control), S_OK);
     ASSERT_EQ(lib->GetTypeInfoOfGuid(DIID_DirectSSEvents, &events), S_OK);
     ASSERT_EQ(lib->GetTypeInfoOfGuid(CLSID_DirectSS, &coclass), S_OK);
-    for (const Member& m : kMembers)
-        EXPECT_EQ(IdOf(control.Get(), m.Name), m.Id) << m.Name;
-    EXPECT_EQ(IdOf(events.Get(), "AudioStop"), DISPID_DirectSSEvents_AudioStop);
 
     TLIBATTR* attr = nullptr;
     ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);

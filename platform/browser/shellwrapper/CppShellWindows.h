@@ -1,6 +1,6 @@
 #pragma once
-// The client wrapper of the shell's list of open browser windows (class id
-// {9BA05972-F6A8-11CF-A442-00A0C90A8F39}), in the shape of a generated server wrapper.
+// The client wrapper of the shell's list of open browser windows (class CLSID_ShellWindows), in the
+// shape of a generated server wrapper.
 #include "browser/BrowserApi.h"
 #include "vcl/OleServer.h"
 

@@ -29,6 +29,8 @@ HRESULT BrowserFail(REFIID iid, const char* member, const QString& text, HRESULT
     return SetErrorDescription(code, "Browser", AnsiString(member) + ": " + text.toStdString(), iid);
 }
 
+HRESULT WebBrowser::BeforeCreate() { return WebEngineUsable() ? S_OK : CO_E_SERVER_EXEC_FAILURE; }
+
 WebBrowser::WebBrowser() : page_(new QWebEnginePage(BrowserProfile()))
 {
     // A page that cannot be loaded leaves no error page of the engine's own to be read.

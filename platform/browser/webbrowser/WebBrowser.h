@@ -20,6 +20,8 @@ inline constexpr int kBusyWaitMs = 50;
 
 class WebBrowser final : public TPlainDispatchObject<IWebBrowser2> {
 public:
+    // A process that cannot run the web engine gets no browser instead of a crash inside the engine.
+    static HRESULT BeforeCreate();
     WebBrowser();
 
     STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;

@@ -3,24 +3,19 @@
 #include "speech/control/DirectSSControl.h"
 
 #include "base/Trace.h"
+#include "com/BstrHolder.h"
 #include "com/ErrorInfo.h"
+#include "com/TypeInfoCache.h"
 #include "speech/control/EngineDialogs.h"
 
 HRESULT DirectSSControl::InterfaceTypeInfo(ITypeInfo** info)
 {
-    // The library is part of this module; it is read once.
-    static const ComPtr<ITypeInfo> loaded = [] {
-        ComPtr<ITypeInfo> i;
-        HRESULT hr = LoadModuleTypeInfo(reinterpret_cast<const void*>(&DirectSSControl::EngineStarted),
-                                        IID_IDirectSS, &i);
-        if (FAILED(hr))
-            TW_WARN(speech, "the type library of the speech control cannot be loaded (0x%08X)", unsigned(hr));
-        return i;
-    }();
-    if (!info)
-        return E_POINTER;
-    *info = nullptr;
-    return loaded ? loaded.CopyTo(info) : TYPE_E_CANTLOADLIBRARY;
+    // The library is part of this module.
+    static TTypeInfoCache types(reinterpret_cast<const void*>(&DirectSSControl::EngineStarted));
+    HRESULT hr = types.Get(IID_IDirectSS, info);
+    if (FAILED(hr) && info)
+        TW_WARN(speech, "the type library of the speech control cannot be loaded (0x%08X)", unsigned(hr));
+    return hr;
 }
 
 HRESULT DirectSSControl::Fail(const char* member, const std::string& text, HRESULT code)

@@ -1,7 +1,6 @@
 #pragma once
-// The client wrapper of the speech control DirectSS (class id {EEE78591-FE22-11D0-8BEF-0060081841DE}),
-// in the shape of a generated control wrapper: properties by dispatch id, methods, and the event
-// OnAudioStop.
+// The client wrapper of the speech control DirectSS (class CLSID_DirectSS), in the shape of a
+// generated control wrapper: properties by dispatch id, methods, and the event OnAudioStop.
 #include "DirectSS_TLB.h"
 #include "vcl/OleCtrls.h"
 

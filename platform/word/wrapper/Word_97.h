@@ -1,6 +1,6 @@
 #pragma once
-// The client wrapper of the word processor's application object (class id
-// {000209FF-0000-0000-C000-000000000046}), in the shape of a generated server wrapper.
+// The client wrapper of the word processor's application object (class CLSID_Application), in the
+// shape of a generated server wrapper.
 #include "Word_TLB.h"
 #include "vcl/OleServer.h"
 
