@@ -3,7 +3,6 @@
 #include "speech/control/DirectSSControl.h"
 
 #include "base/Trace.h"
-#include "com/BstrHolder.h"
 #include "com/ErrorInfo.h"
 #include "com/TypeInfoCache.h"
 #include "speech/control/EngineDialogs.h"
