@@ -8,12 +8,9 @@
 #include "word/wrapper/Word_97.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-namespace {
-
-int ReadOnce(int argc, char** argv)
+int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
@@ -45,17 +42,4 @@ int ReadOnce(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-}
-
-} // namespace
-
-// The process leaves without the exit handlers: at a normal exit the UNO runtime's handlers free
-// what a bridge thread of the word processor module still uses, and the process now and then
-// crashes after its work is done.
-int main(int argc, char** argv)
-{
-    const int code = ReadOnce(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
 }

@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <memory>
+#include <sched.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -183,6 +185,39 @@ TEST_F(WordServer, ClientsAtOnceStartOneOffice)
     }
     EXPECT_EQ(OfficesOf(root_), 1);
     EXPECT_TRUE(ProcessAlive(MachineOfficePid(root_))) << "the office did not outlive its clients";
+}
+
+// A machine with one processor: the client's end and what the module's threads still do share it,
+// so an end that leaves something of the module running crashes one client in a few.
+TEST_F(WordServer, ClientsOnOneProcessorEndCleanly)
+{
+    const QString path = Document("docx");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed))
+        ++processor;
+    // The office runs already, on every processor, as for any reading but the first.
+    TWordApplication word(nullptr);
+    word.AutoQuit = false;
+    word.Connect();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE("client " + std::to_string(i + 1));
+        QProcess client;
+        client.setChildProcessModifier([processor] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(processor, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        });
+        client.start(QCoreApplication::applicationDirPath() + "/word_read_once", {path});
+        ASSERT_TRUE(client.waitForFinished(120000)) << "a client did not end";
+        ASSERT_EQ(client.exitStatus(), QProcess::NormalExit)
+            << "the client crashed at its end (signal " << client.exitCode() << ")";
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        EXPECT_EQ(Shown(client.readAllStandardOutput().toStdString()), Shown(ExpectedText()));
+    }
 }
 
 class WordNotInstalled : public WordMachineTest {

@@ -88,18 +88,59 @@ struct CallState {
     bool ended = false;
 };
 
+// The calls whose threads have not let go of them yet.
+struct RunningCalls {
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+};
+
+// Never destroyed: calls past their limit may still end while the process ends.
+RunningCalls& Running()
+{
+    static RunningCalls* running = new RunningCalls;
+    return *running;
+}
+
+void CountCall(int change)
+{
+    RunningCalls& running = Running();
+    std::lock_guard<std::mutex> hold(running.lock);
+    running.count += change;
+    running.changed.notify_all();
+}
+
 } // namespace
 
 bool RunWithin(std::chrono::seconds limit, pid_t officeSession, std::function<void()> call)
 {
     OfficeWatch watch(officeSession, limit + WatcherGrace);
     auto state = std::make_shared<CallState>();
-    std::thread([state, call = std::move(call)] {
-        call();
-        std::lock_guard<std::mutex> hold(state->lock);
-        state->ended = true;
-        state->changed.notify_all();
-    }).detach();
+    CountCall(+1);
+    try {
+        std::thread([state, call = std::move(call)]() mutable {
+            call();
+            // The call's references to the office's objects go on this thread, before the caller,
+            // who may be about to end the process, hears of the end.
+            call = nullptr;
+            {
+                std::lock_guard<std::mutex> hold(state->lock);
+                state->ended = true;
+                state->changed.notify_all();
+            }
+            CountCall(-1);
+        }).detach();
+    } catch (...) {
+        CountCall(-1);
+        throw;
+    }
     std::unique_lock<std::mutex> hold(state->lock);
     return state->changed.wait_for(hold, limit, [&] { return state->ended; });
+}
+
+bool AwaitCalls(std::chrono::seconds limit)
+{
+    RunningCalls& running = Running();
+    std::unique_lock<std::mutex> hold(running.lock);
+    return running.changed.wait_for(hold, limit, [&] { return running.count == 0; });
 }

@@ -27,6 +27,7 @@
 #include <rtl/bootstrap.hxx>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -41,6 +42,9 @@ namespace {
 
 constexpr auto StartPatience = std::chrono::seconds(30);
 constexpr auto PollStep = std::chrono::milliseconds(200);
+// How long the end of the process waits for the bridge to end and for the calls still under way,
+// which fail once the bridge is gone.
+constexpr auto ExitPatience = std::chrono::seconds(10);
 
 AnsiString Narrow(const OUString& text)
 {
@@ -61,8 +65,8 @@ struct Connection {
     pid_t session = 0; // the office's session, which a watched call ends
 };
 
-// Never destroyed: the UNO runtime's own statics may be gone by then, and the remote bridge
-// ends with the process.
+// Never destroyed: the UNO runtime's own statics may be gone by then. Its bridge is disposed at the
+// end of the process (LeaveOffice).
 Connection& Shared()
 {
     static Connection* connection = new Connection;
@@ -95,6 +99,35 @@ void KeepLoadsInside(const Reference<css::uno::XComponentContext>& remote)
         css::uno::UNO_QUERY_THROW);
     scripting->replaceByName("BlockUntrustedRefererLinks", css::uno::Any(true));
     Reference<css::util::XChangesBatch>(scripting, css::uno::UNO_QUERY_THROW)->commitChanges();
+}
+
+// At the end of the process, before the UNO runtime's own exit handlers free what the bridge's
+// threads and the office's proxies use: the bridge is disposed, which shuts its socket down (a
+// thread blocked reading it returns) and lets its threads end, and the calls still under way are
+// awaited. Documents still open were closed before (their list goes first). The office stays, for
+// the next client.
+void LeaveOffice()
+{
+    const Reference<css::lang::XComponent> bridge = Shared().bridge;
+    if (bridge.is() && !RunWithin(ExitPatience, 0, [bridge] {
+            try {
+                bridge->dispose();
+            } catch (const css::uno::Exception&) {
+            }
+        }))
+        TW_WARN(word, "the bridge to the office did not end");
+    if (!AwaitCalls(ExitPatience))
+        TW_WARN(word, "calls on the office still run at the end of the process");
+}
+
+// Exit handlers run in the reverse order of their registration: registered once the first bridge
+// stands, after the UNO runtime's libraries (and the trace's channels) registered theirs,
+// LeaveOffice runs before them.
+void LeaveOfficeAtExit()
+{
+    static const bool registered = std::atexit(LeaveOffice) == 0;
+    if (!registered)
+        TW_WARN(word, "the bridge to the office cannot be ended at the end of the process");
 }
 
 // Attaches to the recorded office when it answers on its pipe and is the office of this machine.
@@ -134,6 +167,7 @@ bool TryAttach(Connection& c, bool& refused, AnsiString& why)
         c.desktop = desktop;
         c.session = session;
         TW_TRACE(word, "attached to the office on %s", pipeName.c_str());
+        LeaveOfficeAtExit();
         return true;
     } catch (const css::uno::Exception& e) {
         if (bridge.is())

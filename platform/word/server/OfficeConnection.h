@@ -1,6 +1,7 @@
 #pragma once
 // The UNO connection to the machine's office (OfficeProcess.h): attached on first use, started
-// when it does not run, and kept for the rest of the process. Documents are loaded hidden and
+// when it does not run, and kept for the rest of the process; at its end the connection goes before
+// the UNO runtime's own exit handlers run, and the office stays. Documents are loaded hidden and
 // read-only, each into a frame of its own, and closed one by one, so documents that others opened
 // in the same office are never touched. Every call runs on the calling thread; failures raise
 // Exception with a message naming what failed.
