@@ -6,11 +6,12 @@
 // Failures raise Exception naming the file and the cause; a temporary that is not committed is
 // removed when the object goes.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 
 #include <string_view>
 #include <sys/types.h>
 
-class AtomicFile {
+class TW_API AtomicFile {
 public:
     // Creates the temporary file with `mode` (less the umask).
     AtomicFile(const AnsiString& path, mode_t mode);
@@ -41,4 +42,4 @@ private:
 };
 
 // The whole of data as the new content of path (see AtomicFile).
-void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);
+TW_API void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);

@@ -1,5 +1,5 @@
 #pragma once
-// The lock of a hive's writers: an exclusive flock on the file beside the hive ("user.reg.lock"),
+// Internal: the lock of a hive's writers: an exclusive flock on the file beside the hive ("user.reg.lock"),
 // held from construction to destruction, so that no failure inside a change can leave it held.
 #include <string>
 
