@@ -22,14 +22,20 @@ else()
   file(REMOVE ${CMAKE_BINARY_DIR}/sanitizer.env)
 endif()
 
-# tonwick_test(NAME SOURCES ... LIBS ... ENV ... [LOCK RESOURCE]): one GoogleTest program run by
-# CTest. GUI code runs on the offscreen platform; every test gets a fresh root in the build tree.
-# Tests that name the same LOCK run one at a time (each starts and ends offices of its own, which
-# a busy machine does not take well many at once).
+# tonwick_test(NAME SOURCES ... LIBS ... ENV ... [LOCK RESOURCE] [RUNTIME_OBJECTS]): one GoogleTest
+# program run by CTest. GUI code runs on the offscreen platform; every test gets a fresh root in the
+# build tree. Tests that name the same LOCK run one at a time (each starts and ends offices of its
+# own, which a busy machine does not take well many at once). RUNTIME_OBJECTS: the program holds
+# the runtime's objects instead of linking libtw_runtime.so, for a test of what the library does
+# not export; it loads no module and its LIBS bring no libtw_runtime.so (platform/CMakeLists.txt).
 function(tonwick_test name)
-  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "RUNTIME_OBJECTS" "LOCK" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_RUNTIME_OBJECTS)
+    set_target_properties(${name} PROPERTIES TONWICK_RUNTIME_OBJECTS ON)
+    target_link_libraries(${name} PRIVATE tw_runtime_objects)
+  endif()
   # Every test case runs in a process of its own. The environment travels through env(1) as the
   # test's launcher: CTest's ENVIRONMENT property would keep only the first entry of a list here.
   set(launcher /usr/bin/env QT_QPA_PLATFORM=offscreen TONWICK_BIN_DIR=${CMAKE_BINARY_DIR}/bin

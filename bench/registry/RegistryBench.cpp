@@ -3,7 +3,6 @@
 // time includes syncing the file to the disk, which a busy disk stretches; the processor time
 // does not.
 #include "Figures.h"
-#include "registry/HiveData.h"
 #include "registry/TRegistry.h"
 
 #include <time.h>
@@ -20,18 +19,18 @@ namespace {
 
 const char* const kKey = "\\Software\\Kelvarion\\Agent";
 
-// A hive with `values` numbers in the configuration key, written straight as a file.
+// A hive with `values` numbers in the configuration key, written straight as a file in the hive
+// format.
 void PlantHive(const std::string& root, int values)
 {
-    HiveData hive;
-    RegKey& key = hive.Create(NormalizeKeyPath(kKey));
+    std::string text = "TONWICK REGISTRY Version 1\n\n[Software\\\\Kelvarion\\\\Agent]\n";
+    char line[64];
     for (int i = 0; i < values; ++i) {
-        uint32_t n = uint32_t(i);
-        key.Values.push_back(
-            {"Wert" + std::to_string(i), REG_DWORD, std::string(reinterpret_cast<const char*>(&n), 4)});
+        std::snprintf(line, sizeof line, "\"Wert%d\"=dword:%08x\n", i, unsigned(i));
+        text += line;
     }
     std::filesystem::create_directories(root + "/registry");
-    std::ofstream(root + "/registry/user.reg", std::ios::binary) << SerializeHive(hive);
+    std::ofstream(root + "/registry/user.reg", std::ios::binary) << text;
 }
 
 double CpuSeconds()

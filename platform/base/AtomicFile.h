@@ -6,12 +6,13 @@
 // Failures raise Exception naming the file and the cause; a temporary that is not committed is
 // removed when the object goes.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 
 #include <fcntl.h>
 #include <string_view>
 #include <sys/types.h>
 
-class AtomicFile {
+class TW_API AtomicFile {
 public:
     // Creates the temporary file with `mode` (less the umask).
     AtomicFile(const AnsiString& path, mode_t mode);
@@ -42,9 +43,9 @@ private:
 };
 
 // The whole of data as the new content of path (see AtomicFile).
-void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);
+TW_API void WriteFileAtomically(const AnsiString& path, std::string_view data, mode_t mode);
 
 // A symbolic link to target at path, relative to the open folder `folder` (AT_FDCWD: the current
 // one): made at a fresh temporary name of path (as AtomicFile's) and renamed over whatever is at
 // path, so a reader sees the old entry or the finished link. Raises Exception naming path.
-void PlaceLinkAtomically(const AnsiString& path, const AnsiString& target, int folder = AT_FDCWD);
+TW_API void PlaceLinkAtomically(const AnsiString& path, const AnsiString& target, int folder = AT_FDCWD);

@@ -4,11 +4,12 @@
 // name. A file that cannot be opened or locked raises Exception "cannot open the lock FILE: cause"
 // or "cannot lock FILE: cause".
 #include "base/AnsiString.h"
+#include "base/Export.h"
 
 #include <chrono>
 #include <functional>
 
-class FileLock {
+class TW_API FileLock {
 public:
     // Waits until the lock is held. When another holds it, waiting() (if given) is called first.
     explicit FileLock(const AnsiString& path, const std::function<void()>& waiting = {});

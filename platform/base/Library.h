@@ -1,5 +1,6 @@
 #pragma once
 // Modules loaded by file name at run time.
+#include "base/Export.h"
 #include "base/WinTypes.h"
 
 typedef HINSTANCE HMODULE;
@@ -10,13 +11,13 @@ typedef intptr_t (*FARPROC)();
 // match regardless of case, and "x.dll" is also found as the shared object "x.so". A name with a
 // folder is loaded from that folder only. nullptr when no file is found or it cannot be loaded;
 // the reason goes to the "library" debug channel.
-HMODULE LoadLibraryA(LPCSTR fileName);
+TW_API HMODULE LoadLibraryA(LPCSTR fileName);
 
 // The export of that name; nullptr when the module has none.
-FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+TW_API FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Drops one load of the module; it is unloaded with its last one.
-BOOL FreeLibrary(HMODULE module);
+TW_API BOOL FreeLibrary(HMODULE module);
 
 // An export as the function type the caller knows it by (FARPROC is only a placeholder type).
 template <class Proc>

@@ -3,7 +3,9 @@
 #include <exception>
 #include <string>
 
-class Exception : public std::exception {
+#include "base/Export.h"
+
+class TW_API Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
     ~Exception() override = default;
@@ -13,7 +15,7 @@ public:
 };
 
 // Conversion of dates and numbers from or to text failed.
-class EConvertError : public Exception {
+class TW_API EConvertError : public Exception {
 public:
     using Exception::Exception;
 };

@@ -3,10 +3,11 @@
 // or anything but a plain file found at the log's place is not written to (the text is dropped),
 // and a new log is the user's alone. Without a usable TEMP the text is dropped too.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 
 #include <cstddef>
 
-class TempLog {
+class TW_API TempLog {
 public:
     // fileName: the log's name inside TEMP; longestFolder: the longest TEMP value the program's
     // path buffer takes.

@@ -4,11 +4,13 @@
 // TW_WARN writes always: for faults a user must learn of even without debugging.
 #include <cstdarg>
 
+#include "base/Export.h"
+
 namespace tw::trace {
 // Whether the named channel is on. TONWICK_DEBUG is read once, at the first call.
-bool Enabled(const char* channel);
+TW_API bool Enabled(const char* channel);
 // Writes one line "tonwick <channel>: <text>" to stderr.
-[[gnu::format(printf, 2, 3)]] void Write(const char* channel, const char* format, ...);
+[[gnu::format(printf, 2, 3)]] TW_API void Write(const char* channel, const char* format, ...);
 } // namespace tw::trace
 
 #define TW_TRACE(channel, ...)                                                                               \

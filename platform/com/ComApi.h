@@ -1,8 +1,9 @@
 #pragma once
 // The COM runtime: apartments, class objects and object creation.
+#include "base/Export.h"
 #include "com/Unknown.h"
 
-struct IClassFactory : IUnknown {
+struct TW_API IClassFactory : IUnknown {
     static constexpr GUID uuid = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) PURE;
     STDMETHOD(LockServer)(BOOL lock) PURE;
@@ -35,24 +36,24 @@ enum REGCLS : DWORD {
 
 // Per thread, counted: S_OK for the first call, S_FALSE for further ones, RPC_E_CHANGED_MODE
 // when the thread already is in the other kind of apartment.
-HRESULT CoInitialize(void* reserved);
-HRESULT CoInitializeEx(void* reserved, DWORD coinit);
-void CoUninitialize();
+TW_API HRESULT CoInitialize(void* reserved);
+TW_API HRESULT CoInitializeEx(void* reserved, DWORD coinit);
+TW_API void CoUninitialize();
 // Whether the calling thread is initialized (CoInitialize not yet balanced by CoUninitialize).
-bool CoIsInitialized();
+TW_API bool CoIsInitialized();
 
 // Finds the class object: first one registered in this process with CoRegisterClassObject (for a
 // context with CLSCTX_LOCAL_SERVER), then the in-process server named under
 // HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32, then a local server through the transport.
 // CO_E_NOTINITIALIZED on a thread without CoInitialize; REGDB_E_CLASSNOTREG when nothing serves
 // the class (also when the module file is missing or cannot be loaded).
-HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID riid, void** object);
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);
+TW_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID riid, void** object);
+TW_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);
 
 // A running program offers its class object to clients. The cookie revokes it.
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
-                              DWORD* cookie);
-HRESULT CoRevokeClassObject(DWORD cookie);
+TW_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                                     DWORD* cookie);
+TW_API HRESULT CoRevokeClassObject(DWORD cookie);
 
 // The exports of an in-process server module.
 typedef HRESULT (*DllGetClassObjectFunc)(REFCLSID, REFIID, void**);
@@ -61,7 +62,7 @@ typedef HRESULT (*DllRegisterServerFunc)();
 
 // Where local servers (other processes) are reached. Without a transport installed, a class that
 // only has a LocalServer32 entry gives REGDB_E_CLASSNOTREG.
-class LocalServerTransport {
+class TW_API LocalServerTransport {
 public:
     virtual ~LocalServerTransport() = default;
     // A class object of a server process, started when it is not running.
@@ -71,5 +72,5 @@ public:
     virtual HRESULT RevokeClassObject(DWORD cookie) = 0;
 };
 // Installs the transport (null removes it); the caller keeps ownership.
-void SetLocalServerTransport(LocalServerTransport* transport);
-LocalServerTransport* GetLocalServerTransport();
+TW_API void SetLocalServerTransport(LocalServerTransport* transport);
+TW_API LocalServerTransport* GetLocalServerTransport();

@@ -2,6 +2,7 @@
 // Connection points: how an object raises events on the sinks its clients connect.
 #include <vector>
 
+#include "base/Export.h"
 #include "com/ComObject.h"
 #include "com/ComPtr.h"
 
@@ -12,7 +13,7 @@ struct CONNECTDATA {
     DWORD dwCookie;
 };
 
-struct IEnumConnections : IUnknown {
+struct TW_API IEnumConnections : IUnknown {
     static constexpr GUID uuid = {
         0xB196B287, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(Next)(ULONG count, CONNECTDATA* out, ULONG* fetched) PURE;
@@ -24,7 +25,7 @@ protected:
     ~IEnumConnections() = default;
 };
 
-struct IConnectionPoint : IUnknown {
+struct TW_API IConnectionPoint : IUnknown {
     static constexpr GUID uuid = {
         0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(GetConnectionInterface)(IID* iid) PURE;
@@ -37,7 +38,7 @@ protected:
     ~IConnectionPoint() = default;
 };
 
-struct IEnumConnectionPoints : IUnknown {
+struct TW_API IEnumConnectionPoints : IUnknown {
     static constexpr GUID uuid = {
         0xB196B285, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(Next)(ULONG count, IConnectionPoint** out, ULONG* fetched) PURE;
@@ -49,7 +50,7 @@ protected:
     ~IEnumConnectionPoints() = default;
 };
 
-struct IConnectionPointContainer : IUnknown {
+struct TW_API IConnectionPointContainer : IUnknown {
     static constexpr GUID uuid = {
         0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** out) PURE;
@@ -68,7 +69,7 @@ inline constexpr IID IID_IConnectionPointContainer = IConnectionPointContainer::
 // keeps it alive (it is reference counted like any object; create it with `new`, hold it in a
 // ComPtr) and calls Sinks() to raise an event. The container is not referenced (no cycle);
 // the server calls DetachContainer() before it goes.
-class TConnectionPoint final : public TComObject<IConnectionPoint> {
+class TW_API TConnectionPoint final : public TComObject<IConnectionPoint> {
 public:
     TConnectionPoint(IConnectionPointContainer* container, REFIID eventIid);
     STDMETHOD(GetConnectionInterface)(IID* iid) override;
@@ -94,5 +95,5 @@ private:
 };
 
 // Builds an IEnumConnectionPoints over a server's points (each AddRef'ed).
-HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points,
-                                        IEnumConnectionPoints** out);
+TW_API HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points,
+                                               IEnumConnectionPoints** out);

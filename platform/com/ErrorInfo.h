@@ -1,9 +1,10 @@
 #pragma once
 // COM error objects: a failing method describes its failure in the thread's error object.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 #include "com/Unknown.h"
 
-struct IErrorInfo : IUnknown {
+struct TW_API IErrorInfo : IUnknown {
     static constexpr GUID uuid = {
         0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     STDMETHOD(GetGUID)(GUID* guid) PURE;
@@ -16,7 +17,7 @@ protected:
     ~IErrorInfo() = default;
 };
 
-struct ICreateErrorInfo : IUnknown {
+struct TW_API ICreateErrorInfo : IUnknown {
     static constexpr GUID uuid = {
         0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     STDMETHOD(SetGUID)(REFGUID guid) PURE;
@@ -29,7 +30,7 @@ protected:
     ~ICreateErrorInfo() = default;
 };
 
-struct ISupportErrorInfo : IUnknown {
+struct TW_API ISupportErrorInfo : IUnknown {
     static constexpr GUID uuid = {
         0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) PURE;
@@ -43,13 +44,13 @@ inline constexpr IID IID_ICreateErrorInfo = ICreateErrorInfo::uuid;
 inline constexpr IID IID_ISupportErrorInfo = ISupportErrorInfo::uuid;
 
 // A new, empty error object (it answers ICreateErrorInfo and IErrorInfo).
-HRESULT CreateErrorInfo(ICreateErrorInfo** out);
+TW_API HRESULT CreateErrorInfo(ICreateErrorInfo** out);
 // Makes info (may be null) the calling thread's error object; reserved must be 0.
-HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
+TW_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 // Hands the thread's error object to the caller and clears it: S_OK, or S_FALSE and null when
 // there is none.
-HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
+TW_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
 
 // Describes a failure in a new error object made the calling thread's; returns code.
-HRESULT SetErrorDescription(HRESULT code, const AnsiString& source, const AnsiString& description,
-                            REFGUID iid = GUID_NULL);
+TW_API HRESULT SetErrorDescription(HRESULT code, const AnsiString& source, const AnsiString& description,
+                                   REFGUID iid = GUID_NULL);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/AnsiString.h"
+#include "base/Export.h"
 #include "base/WinTypes.h"
 
 typedef char16_t OLECHAR;
@@ -35,7 +36,7 @@ constexpr bool operator==(const GUID& a, const GUID& b)
 }
 constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 // An arbitrary but fixed order, so GUIDs can be keys of ordered containers.
-bool operator<(const GUID& a, const GUID& b);
+TW_API bool operator<(const GUID& a, const GUID& b);
 
 inline bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
 inline bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
@@ -44,18 +45,18 @@ inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 // Registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal.
-AnsiString GUIDToString(const GUID& guid);
+TW_API AnsiString GUIDToString(const GUID& guid);
 // Accepts the registry form in either letter case; throws EOleSysError (CO_E_CLASSSTRING) otherwise.
-GUID StringToGUID(const AnsiString& text);
+TW_API GUID StringToGUID(const AnsiString& text);
 // The same without exceptions; false on a malformed text.
-bool TryStringToGUID(std::string_view text, GUID& out);
+TW_API bool TryStringToGUID(std::string_view text, GUID& out);
 
 // Windows' string forms: S_OK, or CO_E_CLASSSTRING for a malformed text (out set to GUID_NULL).
-HRESULT CLSIDFromString(LPCOLESTR text, CLSID* out);
-HRESULT IIDFromString(LPCOLESTR text, IID* out);
+TW_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* out);
+TW_API HRESULT IIDFromString(LPCOLESTR text, IID* out);
 // Writes the registry form with its terminator; returns the characters written including the
 // terminator, or 0 when the buffer is too small.
-int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int size);
+TW_API int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int size);
 
 template <>
 struct std::hash<GUID> {

@@ -1,5 +1,6 @@
 #pragma once
 // COM result codes, with the numeric values Windows gives them.
+#include "base/Export.h"
 #include "base/WinTypes.h"
 
 typedef LONG SCODE;
@@ -72,4 +73,4 @@ inline constexpr HRESULT TYPE_E_CANTLOADLIBRARY = TW_HR(0x80029C4A);
 #undef TW_HR
 
 // The code's symbolic name ("E_FAIL"), or its value as "0x80004005" when it has none here.
-const char* HResultName(HRESULT hr);
+TW_API const char* HResultName(HRESULT hr);

@@ -1,11 +1,12 @@
 #pragma once
 // Failures of COM calls as exceptions of the class library.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 #include "base/SysUtils.h"
 #include "com/HResult.h"
 
 // A call returned a failure code. The message names the failure and the code.
-class EOleSysError : public Exception {
+class TW_API EOleSysError : public Exception {
 public:
     EOleSysError(const AnsiString& message, HRESULT errorCode, int helpContext = 0);
     HRESULT ErrorCode;
@@ -13,7 +14,7 @@ public:
 };
 
 // An automation server reported an exception (DISP_E_EXCEPTION with its source and description).
-class EOleException : public EOleSysError {
+class TW_API EOleException : public EOleSysError {
 public:
     EOleException(const AnsiString& message, HRESULT errorCode, const AnsiString& source,
                   const AnsiString& helpFile = AnsiString(), int helpContext = 0);
@@ -22,9 +23,9 @@ public:
 };
 
 // The system's message for a result code, e.g. "Klasse nicht registriert (REGDB_E_CLASSNOTREG, 0x80040154)".
-AnsiString SysErrorMessage(HRESULT hr);
+TW_API AnsiString SysErrorMessage(HRESULT hr);
 // SysErrorMessage(hr), followed by what the thread's error object says of the failure ("source:
 // description"), when there is one; the error object is taken.
-AnsiString ComErrorMessage(HRESULT hr);
+TW_API AnsiString ComErrorMessage(HRESULT hr);
 // Throws EOleSysError with SysErrorMessage when hr is a failure; returns hr otherwise.
-HRESULT OleCheck(HRESULT hr);
+TW_API HRESULT OleCheck(HRESULT hr);

@@ -3,13 +3,14 @@
 // first use and kept as long as the cache (a static of the server that serves them). The library is
 // the one embedded in a program or module file, or a registered one. A load that fails is not kept:
 // the next use tries again (a library registered meanwhile is found). Safe on any thread.
+#include "base/Export.h"
 #include "com/ComPtr.h"
 #include "com/TypeLib.h"
 
 #include <map>
 #include <mutex>
 
-class TTypeInfoCache {
+class TW_API TTypeInfoCache {
 public:
     // The library embedded in the program or module file that holds addressInModule.
     explicit TTypeInfoCache(const void* addressInModule);

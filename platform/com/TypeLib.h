@@ -1,6 +1,7 @@
 #pragma once
 // Type libraries: descriptions of interfaces and classes, loaded from the file that embeds them
 // (see README.md for the format), registered under HKEY_CLASSES_ROOT\TypeLib.
+#include "base/Export.h"
 #include "com/Unknown.h"
 
 typedef DWORD HREFTYPE;
@@ -121,7 +122,7 @@ struct TLIBATTR {
 
 // One type of a library. Dual interfaces appear as TKIND_DISPATCH with TYPEFLAG_FDUAL; their
 // functions are the described members only (IUnknown's and IDispatch's are implied).
-struct ITypeInfo : IUnknown {
+struct TW_API ITypeInfo : IUnknown {
     static constexpr GUID uuid = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD(GetTypeAttr)(TYPEATTR** attr) PURE;
     STDMETHOD(GetTypeComp)(ITypeComp** comp) PURE; // E_NOTIMPL
@@ -156,7 +157,7 @@ protected:
     ~ITypeInfo() = default;
 };
 
-struct ITypeLib : IUnknown {
+struct TW_API ITypeLib : IUnknown {
     static constexpr GUID uuid = {0x00020402, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD_(UINT, GetTypeInfoCount)() PURE;
     STDMETHOD(GetTypeInfo)(UINT index, ITypeInfo** info) PURE;
@@ -181,19 +182,19 @@ inline constexpr IID IID_ITypeLib = ITypeLib::uuid;
 // Loads the first type library embedded in the file (a program, a module, or a file holding only
 // the library). Windows-style paths are accepted. TYPE_E_CANTLOADLIBRARY when the file cannot be
 // read or holds no library. Loading registers nothing (REGKIND_REGISTER with LoadTypeLibEx does).
-HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** out);
-HRESULT LoadTypeLibEx(LPCOLESTR file, REGKIND kind, ITypeLib** out);
+TW_API HRESULT LoadTypeLib(LPCOLESTR file, ITypeLib** out);
+TW_API HRESULT LoadTypeLibEx(LPCOLESTR file, REGKIND kind, ITypeLib** out);
 // Loads the library registered under TypeLib\{guid}\<major>.<minor>: the exact version, else the
 // highest registered minor of that major. TYPE_E_LIBNOTREGISTERED when none is registered.
-HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, ITypeLib** out);
+TW_API HRESULT LoadRegTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, ITypeLib** out);
 // Writes TypeLib\{guid}\<major.minor> (default = help string) with \0\linux64 (= fullPath),
 // \FLAGS and \HELPDIR (= helpDir, or fullPath's folder when null), and Interface\{iid} for each
 // dual or dispatch interface. TYPE_E_REGISTRYACCESS when a write fails.
-HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir);
+TW_API HRESULT RegisterTypeLib(ITypeLib* lib, LPCOLESTR fullPath, LPCOLESTR helpDir);
 // Removes the version key (and the library key when it was the last version) and the interface keys.
-HRESULT UnRegisterTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, SYSKIND syskind);
+TW_API HRESULT UnRegisterTypeLib(REFGUID guid, WORD major, WORD minor, LCID lcid, SYSKIND syskind);
 
 // Helpers for a server's IDispatch that forwards to the type information of its dual interface.
-HRESULT DispGetIDsOfNames(ITypeInfo* info, LPOLESTR* names, UINT count, DISPID* ids);
-HRESULT DispInvoke(void* instance, ITypeInfo* info, DISPID member, WORD flags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
+TW_API HRESULT DispGetIDsOfNames(ITypeInfo* info, LPOLESTR* names, UINT count, DISPID* ids);
+TW_API HRESULT DispInvoke(void* instance, ITypeInfo* info, DISPID member, WORD flags, DISPPARAMS* params,
+                          VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);

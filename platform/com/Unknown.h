@@ -4,6 +4,7 @@
 // Interfaces are C++ classes of pure virtual methods without a virtual destructor, so that the
 // vtable holds exactly the methods in declaration order (base interface first). Each interface
 // names its identifier as the static member `uuid`, which ComPtr and QueryInterfaceOf use.
+#include "base/Export.h"
 #include "com/Variant.h"
 
 #define STDMETHODCALLTYPE
@@ -58,7 +59,7 @@ struct EXCEPINFO {
 
 struct ITypeInfo;
 
-struct IUnknown {
+struct TW_API IUnknown {
     static constexpr GUID uuid = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD(QueryInterface)(REFIID riid, void** object) PURE;
     STDMETHOD_(ULONG, AddRef)() PURE;
@@ -68,7 +69,7 @@ protected:
     ~IUnknown() = default;
 };
 
-struct IDispatch : IUnknown {
+struct TW_API IDispatch : IUnknown {
     static constexpr GUID uuid = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
     STDMETHOD(GetTypeInfoCount)(UINT* count) PURE;
     STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** info) PURE;

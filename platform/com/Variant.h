@@ -1,5 +1,6 @@
 #pragma once
 // VARIANT: a value tagged with its type, as automation passes it.
+#include "base/Export.h"
 #include "com/BStr.h"
 #include "com/HResult.h"
 
@@ -102,18 +103,18 @@ typedef VARIANT VARIANTARG;
 inline constexpr USHORT VARIANT_NOVALUEPROP = 0x01;
 inline constexpr USHORT VARIANT_ALPHABOOL = 0x02; // VT_BOOL to text gives "True"/"False", else "-1"/"0"
 
-void VariantInit(VARIANT* v);
+TW_API void VariantInit(VARIANT* v);
 // Releases what the variant owns (BSTR, interface) and leaves it VT_EMPTY. By-reference variants
 // own nothing. DISP_E_BADVARTYPE for a type this platform does not know.
-HRESULT VariantClear(VARIANT* v);
+TW_API HRESULT VariantClear(VARIANT* v);
 // Deep copy: a new BSTR, an AddRef'ed interface. dest is cleared first.
-HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
+TW_API HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // Like VariantCopy, but a by-reference source is copied as the value it points at.
-HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src);
+TW_API HRESULT VariantCopyInd(VARIANT* dest, const VARIANT* src);
 // Converts between VT_EMPTY, the integer types (VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4, VT_UI4, VT_I8,
 // VT_INT, VT_UINT), VT_BOOL and VT_BSTR, and between VT_UNKNOWN and VT_DISPATCH. A by-reference
 // source is read through its pointer. dest may be src. Results: DISP_E_OVERFLOW when the value
 // does not fit, DISP_E_TYPEMISMATCH for a text that is no number or an unsupported pair,
 // DISP_E_BADVARTYPE for an unknown type, E_NOINTERFACE for an interface without IDispatch.
-HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
-HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt);
+TW_API HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
+TW_API HRESULT VariantChangeTypeEx(VARIANT* dest, const VARIANT* src, LCID lcid, USHORT flags, VARTYPE vt);

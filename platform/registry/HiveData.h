@@ -1,5 +1,5 @@
 #pragma once
-// The content of one hive: its keys by path, each with its values in the order they were made.
+// Internal: the content of one hive: its keys by path, each with its values in the order they were made.
 // Key and value names compare without regard to case and keep the case they were created with.
 #include "base/AnsiString.h"
 #include "base/WinTypes.h"

@@ -1,5 +1,5 @@
 #pragma once
-// One hive file, shared by every process. Writers lock the file beside it (".lock"), remove what
+// Internal: one hive file, shared by every process. Writers lock the file beside it (".lock"), remove what
 // killed writers left, re-read the hive, apply their change and replace the file atomically;
 // readers reload it whenever it changed.
 // A file that cannot be parsed is reported on stderr, reads as empty and is never written.

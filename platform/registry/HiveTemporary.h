@@ -1,5 +1,5 @@
 #pragma once
-// The temporaries of a hive's writers ("<hive>.tmp.<pid>.<n>", see base/AtomicFile.h).
+// Internal: the temporaries of a hive's writers ("<hive>.tmp.<pid>.<n>", see base/AtomicFile.h).
 #include <string>
 
 // Removes the temporaries of the hive's writers that were stopped in the middle of a write. Only

@@ -2,6 +2,7 @@
 // The registry functions of the Windows programming interface. HKEY_CURRENT_USER and
 // HKEY_CLASSES_ROOT live in the hive files $TONWICK_ROOT/registry/user.reg and classes.reg.
 // Key paths may begin with a backslash; names compare without regard to case.
+#include "base/Export.h"
 #include "base/WinTypes.h"
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(uintptr_t(0x80000000)))
@@ -36,16 +37,16 @@
 #define ERROR_BADDB 1009
 #define ERROR_KEY_DELETED 1018
 
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD access, HKEY* result);
+TW_API LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD access, HKEY* result);
 // Opens the key, creating it and its missing ancestors; the handle has full access.
-LONG RegCreateKeyExA(HKEY key, const char* subKey, HKEY* result, DWORD* disposition);
+TW_API LONG RegCreateKeyExA(HKEY key, const char* subKey, HKEY* result, DWORD* disposition);
 // name null or "" is the default value. data null asks for type and size only. Texts come with
 // their terminator. A too small buffer gives ERROR_MORE_DATA and the size needed.
-LONG RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size);
-LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size);
-LONG RegDeleteValueA(HKEY key, const char* name);
+TW_API LONG RegQueryValueExA(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD* size);
+TW_API LONG RegSetValueExA(HKEY key, const char* name, DWORD type, const BYTE* data, DWORD size);
+TW_API LONG RegDeleteValueA(HKEY key, const char* name);
 // Deletes the subkey with everything below it; subKey null or "" empties the key itself.
-LONG RegDeleteTreeA(HKEY key, const char* subKey);
+TW_API LONG RegDeleteTreeA(HKEY key, const char* subKey);
 // size: the buffer's size in characters; on success the name's length without terminator.
-LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* size);
-LONG RegCloseKey(HKEY key);
+TW_API LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* size);
+TW_API LONG RegCloseKey(HKEY key);

@@ -1,15 +1,16 @@
 #pragma once
 // The class library's registry object: one open key below RootKey at a time.
 #include "base/AnsiString.h"
+#include "base/Export.h"
 #include "base/SysUtils.h"
 #include "registry/Registry.h"
 
-class ERegistryException : public Exception {
+class TW_API ERegistryException : public Exception {
 public:
     using Exception::Exception;
 };
 
-class TRegistry {
+class TW_API TRegistry {
 public:
     TRegistry();
     explicit TRegistry(DWORD access);
