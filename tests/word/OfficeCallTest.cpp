@@ -18,17 +18,17 @@ using std::chrono::seconds;
 // release sent over the bridge does), and it tells when it is done.
 class Held {
 public:
-    explicit Held(std::shared_ptr<std::atomic<bool>> released) : Released(std::move(released)) {}
+    explicit Held(std::shared_ptr<std::atomic<bool>> released) : released_(std::move(released)) {}
     ~Held()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        *Released = true;
+        *released_ = true;
     }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 
 private:
-    std::shared_ptr<std::atomic<bool>> Released;
+    std::shared_ptr<std::atomic<bool>> released_;
 };
 
 TEST(OfficeCall, WhatACallHeldIsGoneWhenItsEndIsTold)
