@@ -3,8 +3,9 @@
 // when it does not run, and kept for the rest of the process; at its end the connection goes before
 // the UNO runtime's own exit handlers run, and the office stays. Documents are loaded hidden and
 // read-only, each into a frame of its own, and closed one by one, so documents that others opened
-// in the same office are never touched. Every call runs on the calling thread; failures raise
-// Exception with a message naming what failed.
+// in the same office are never touched. Loading, reading and closing run under a time limit on a
+// thread of their own (OfficeCall.h) while the caller waits; failures raise Exception with a
+// message naming what failed.
 #include "base/AnsiString.h"
 
 #include <com/sun/star/lang/XComponent.hpp>
