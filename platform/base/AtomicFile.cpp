@@ -19,13 +19,14 @@ const char* const kMark = ".tmp.";
     throw Exception(what + ": " + std::strerror(error));
 }
 
-} // namespace
-
-AnsiString AtomicFile::TemporaryNameFor(const AnsiString& path)
+// A fresh temporary name for `path`: "<path>.tmp.<pid>.<n>", unique to the process and the call.
+AnsiString TemporaryNameFor(const AnsiString& path)
 {
     static std::atomic<unsigned> counter{0};
     return path + kMark + std::to_string(::getpid()) + "." + std::to_string(++counter);
 }
+
+} // namespace
 
 bool AtomicFile::IsTemporaryOf(std::string_view fileName, std::string_view name)
 {
@@ -138,7 +139,7 @@ void PlaceLinkAtomically(const AnsiString& path, const AnsiString& target, int f
     // A name taken already (a link planted there, another writer's) is never used.
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const AnsiString temp = AtomicFile::TemporaryNameFor(path);
+        const AnsiString temp = TemporaryNameFor(path);
         if (::symlinkat(target.c_str(), folder, temp.c_str()) != 0) {
             error = errno;
             continue;

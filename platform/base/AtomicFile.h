@@ -31,8 +31,6 @@ public:
 
     const AnsiString& TemporaryName() const { return temp_; }
 
-    // A fresh temporary name for `path`, for things made in other ways (a link) and renamed over it.
-    static AnsiString TemporaryNameFor(const AnsiString& path);
     // Whether `name` (a file name without folder) is one of the temporary names of `fileName`.
     static bool IsTemporaryOf(std::string_view fileName, std::string_view name);
 
