@@ -5,9 +5,11 @@
 #include "tests/word/WordTestMachine.h"
 
 #include "support/BackgroundPageServer.h"
+#include "support/Files.h"
 #include "support/WaitUntil.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
@@ -26,10 +28,12 @@ struct Reading {
     std::string text, errors;
 };
 
-// One reading of `path` by a client process of its own.
-Reading ReadInClient(const QString& path)
+// One reading of `path` by a client process of its own, with `env` as its environment.
+Reading ReadInClient(const QString& path,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess client;
+    client.setProcessEnvironment(env);
     client.start(QCoreApplication::applicationDirPath() + "/word_read_once", {path});
     Reading r;
     r.ended = client.waitForFinished(ReadingPatience);
@@ -268,6 +272,59 @@ TEST_F(OfficeBounds, AnAbandonedLoadEndsAndTheOfficesMemoryIsLimited)
     client.waitForFinished();
     EXPECT_TRUE(WaitUntil([&] { return !GroupAlive(office); }, 60000))
         << "the office went on with the abandoned load";
+}
+
+// A soffice of its own at `folder` that runs `script` (where $OFFICE names the real soffice); with
+// `withItsFiles`, the office's program folder beside it, made of links.
+void PlaceOffice(const QString& folder, const QString& script, bool withItsFiles)
+{
+    const QFileInfo real(QFileInfo(QStandardPaths::findExecutable("soffice")).canonicalFilePath());
+    ASSERT_TRUE(real.exists());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto entries = real.dir().entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (withItsFiles && entry.fileName() != "soffice") {
+            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), folder + "/" + entry.fileName()));
+        }
+    }
+    const std::string program = (folder + "/soffice").toStdString();
+    WriteFile(program, "#!/bin/sh\n" + QString(script).replace("$OFFICE", real.absoluteFilePath()).toStdString());
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+}
+
+// An office that is slow to come up (its first start on a busy machine) is waited for; one that
+// ends before it answers, or a soffice without the office's files beside it, fails the reading at
+// once, saying so.
+TEST_F(OfficeBounds, TheStartIsAwaitedWhileTheOfficeRuns)
+{
+    struct Row {
+        const char* what;
+        bool withItsFiles;
+        const char* script;
+        int exitCode;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"slower than half a minute", true, "sleep 40\nexec \"$OFFICE\" \"$@\"\n", 0, ""},
+        {"ending at its start", true, "exit 3\n", 1, "LibreOffice hat sich beim Start beendet"},
+        {"a script outside the office's folder", false, "exec \"$OFFICE\" \"$@\"\n", 1, "fundamentalrc fehlt"},
+    };
+    const QString document = Document("docx");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = dir_.filePath(QString("office-%1").arg(&row - rows));
+        PlaceOffice(folder, row.script, row.withItsFiles);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", folder + ":" + env.value("PATH"));
+        const Reading r = ReadInClient(document, env);
+        ASSERT_TRUE(r.ended) << "the reading did not end";
+        EXPECT_EQ(r.exitCode, row.exitCode) << r.errors;
+        EXPECT_NE(r.errors.find(row.said), std::string::npos) << r.errors;
+        if (row.exitCode == 0) {
+            EXPECT_EQ(r.text, ExpectedText());
+        }
+        KillMachineOffice(root_);
+    }
 }
 
 } // namespace

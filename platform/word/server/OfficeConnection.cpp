@@ -40,7 +40,9 @@ using rtl::OUString;
 
 namespace {
 
-constexpr auto StartPatience = std::chrono::seconds(30);
+// A first start makes the profile and can take long on a busy machine; an office that ends before
+// it answers is given up at once.
+constexpr auto StartPatience = std::chrono::seconds(120);
 constexpr auto PollStep = std::chrono::milliseconds(200);
 // How long the end of the process waits for the bridge to end and for the calls still under way,
 // which fail once the bridge is gone.
@@ -79,6 +81,9 @@ void BootstrapLocal(Connection& c, const AnsiString& program)
     if (c.local.is())
         return;
     const AnsiString fundamentals = ExtractFilePath(program) + "fundamentalrc";
+    // Without it the UNO runtime comes up all the same and crashes at the first call to the office.
+    if (!FileExists(fundamentals))
+        throw Exception("LibreOffice ist unvollständig: " + fundamentals + " fehlt");
     rtl::Bootstrap::set("URE_BOOTSTRAP", Wide("vnd.sun.star.pathname:" + fundamentals));
     c.local = cppu::defaultBootstrap_InitialComponentContext();
 }
@@ -235,11 +240,14 @@ void AttachOffice()
             EndOffice(c.place);
         }
         StartOffice(c.place, program);
+        const pid_t office = RecordedOfficePid(c.place);
         const auto deadline = std::chrono::steady_clock::now() + StartPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(PollStep);
             if (TryAttach(c, refused, why))
                 return;
+            if (!OfficeLives(office))
+                throw Exception("LibreOffice hat sich beim Start beendet (" + program + ")");
         }
         if (refused)
             TW_WARN(word, "not the office of this machine, refused: %s", why.c_str());

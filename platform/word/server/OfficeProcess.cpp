@@ -215,6 +215,19 @@ AnsiString StartOffice(const OfficePlace& place, const AnsiString& program)
     return pipeName;
 }
 
+bool OfficeLives(pid_t office)
+{
+    // Not a child of this process: gone when its /proc entry is gone or a zombie.
+    char state = 0;
+    const std::string stat = "/proc/" + std::to_string(office) + "/stat";
+    if (FILE* f = std::fopen(stat.c_str(), "r")) {
+        if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1)
+            state = 0;
+        std::fclose(f);
+    }
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
 void EndOffice(const OfficePlace& place)
 {
     const pid_t office = RecordedOfficePid(place);
@@ -222,19 +235,8 @@ void EndOffice(const OfficePlace& place)
     if (office > 0) {
         TW_WARN(word, "ending the office (process group %d)", static_cast<int>(office));
         ::kill(-office, SIGKILL);
-        // Not a child of this process: gone when its /proc entry is gone or a zombie.
-        for (int i = 0; i < 100; ++i) {
-            char state = 0;
-            const std::string stat = "/proc/" + std::to_string(office) + "/stat";
-            if (FILE* f = std::fopen(stat.c_str(), "r")) {
-                if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1)
-                    state = 0;
-                std::fclose(f);
-            }
-            if (state == 0 || state == 'Z' || state == 'X')
-                break;
+        for (int i = 0; i < 100 && OfficeLives(office); ++i)
             ::usleep(50000);
-        }
     }
     if (!pipeName.empty())
         RemoveOfficeSocket(pipeName);

@@ -38,6 +38,9 @@ AnsiString OfficeProgram();
 // and its process id; returns the name. Raises Exception naming what failed.
 AnsiString StartOffice(const OfficePlace& place, const AnsiString& program);
 
+// Whether the process `office` (not a child of this one) still runs.
+bool OfficeLives(pid_t office);
+
 // Ends the recorded office with its whole process group, without asking it, and waits a little
 // for it to go; removes its socket and its records. For an office that does not answer.
 void EndOffice(const OfficePlace& place);
