@@ -288,7 +288,8 @@ void PlaceOffice(const QString& folder, const QString& script, bool withItsFiles
         }
     }
     const std::string program = (folder + "/soffice").toStdString();
-    WriteFile(program, "#!/bin/sh\n" + QString(script).replace("$OFFICE", real.absoluteFilePath()).toStdString());
+    WriteFile(program,
+              "#!/bin/sh\n" + QString(script).replace("$OFFICE", real.absoluteFilePath()).toStdString());
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
 }
 
@@ -307,7 +308,8 @@ TEST_F(OfficeBounds, TheStartIsAwaitedWhileTheOfficeRuns)
     const Row rows[] = {
         {"slower than half a minute", true, "sleep 40\nexec \"$OFFICE\" \"$@\"\n", 0, ""},
         {"ending at its start", true, "exit 3\n", 1, "LibreOffice hat sich beim Start beendet"},
-        {"a script outside the office's folder", false, "exec \"$OFFICE\" \"$@\"\n", 1, "fundamentalrc fehlt"},
+        {"a script outside the office's folder", false, "exec \"$OFFICE\" \"$@\"\n", 1,
+         "fundamentalrc fehlt"},
     };
     const QString document = Document("docx");
     for (const Row& row : rows) {
