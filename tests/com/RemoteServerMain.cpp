@@ -21,6 +21,7 @@
 namespace {
 
 std::atomic<int> living{0};
+std::atomic<bool> made{false}; // an object was made: its end may come sooner than the next check
 LONG total = 0;
 
 std::u16string Wide(BSTR b) { return std::u16string(b ? b : u"", SysStringLen(b)); }
@@ -29,7 +30,11 @@ std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.
 
 class RemoteCalc final : public TDispatchObject<IRemoteCalc> {
 public:
-    RemoteCalc() { ++living; }
+    RemoteCalc()
+    {
+        ++living;
+        made = true;
+    }
     ~RemoteCalc() override { --living; }
 
     STDMETHODIMP Add(LONG a, SHORT b, LONG* sum) override
@@ -146,9 +151,9 @@ int Serve(QCoreApplication& app)
     bool used = false;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (living > 0 || factory.Locked())
+        if (made || factory.Locked())
             used = true;
-        else if (used)
+        if (used && living == 0 && !factory.Locked())
             app.quit();
     });
     check.start(20);
