@@ -10,6 +10,7 @@
 #include "com/ComPtr.h"
 #include "com/ErrorInfo.h"
 #include "com/TypeLib.h"
+#include "com/VariantHolder.h"
 #include "vcl/ExtCtrls.h"
 
 #include <filesystem>
@@ -161,16 +162,12 @@ TEST_F(ReadSomeTextTest, DispatchThroughTheRegisteredLibrary)
     EXPECT_EQ(dispatch->GetTypeInfo(1, 0x409, &info), DISP_E_BADINDEX);
 
     ReaderWatchdog dog;
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_BSTR;
-    arg.bstrVal = SysAllocString(u"Spät gebunden");
+    VariantHolder arg = VariantHolder::OfText("Spät gebunden");
     DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&arg, &named, 1, 1};
+    DISPPARAMS params{arg.In(), &named, 1, 1};
     EXPECT_EQ(dispatch->Invoke(DISPID_ReadSomeText_Text2, IID_NULL, 0x409, DISPATCH_PROPERTYPUT, &params,
                                nullptr, nullptr, nullptr),
               S_OK);
-    VariantClear(&arg);
     EXPECT_EQ(TakeSpoken(), std::vector<std::string>{"Spät gebunden"});
     EXPECT_EQ(form.Buffer, "");
 }

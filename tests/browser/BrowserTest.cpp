@@ -3,6 +3,7 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/Variant.h"
+#include "com/VariantHolder.h"
 
 #include <cstdio>
 
@@ -29,17 +30,12 @@ void BrowserTest::TearDown()
 
 HRESULT BrowserTest::Navigate(const std::string& address)
 {
-    VARIANT url, empty, omitted;
-    VariantInit(&url);
-    VariantInit(&empty);
+    VariantHolder url = VariantHolder::OfText(address), empty;
+    VARIANT omitted;
     VariantInit(&omitted);
-    url.vt = VT_BSTR;
-    url.bstrVal = StringToOleStr(address);
     omitted.vt = VT_ERROR;
     omitted.scode = DISP_E_PARAMNOTFOUND;
-    HRESULT hr = browser_->Navigate2(&url, &empty, &empty, &empty, &omitted);
-    VariantClear(&url);
-    return hr;
+    return browser_->Navigate2(url.In(), empty.In(), empty.In(), empty.In(), &omitted);
 }
 
 bool BrowserTest::Busy()
@@ -108,20 +104,19 @@ std::vector<std::string> FrameTexts(IHTMLDocument2* document)
     if (HRESULT hr = frames->get_length(&length); FAILED(hr))
         return {Failed(hr)};
     for (LONG i = 0; i < length; ++i) {
-        VARIANT index, item;
+        VARIANT index;
         VariantInit(&index);
-        VariantInit(&item);
         index.vt = VT_UINT;
         index.uintVal = UINT(i);
+        VariantHolder item;
         if (HRESULT hr = frames->item(&index, &item); FAILED(hr)) {
             texts.push_back(Failed(hr));
             continue;
         }
         ComPtr<IHTMLWindow2> window;
-        HRESULT hr = item.vt == VT_DISPATCH && item.pdispVal
-                         ? item.pdispVal->QueryInterface(IHTMLWindow2::uuid, window.PutVoid())
+        HRESULT hr = item->vt == VT_DISPATCH && item->pdispVal
+                         ? item->pdispVal->QueryInterface(IHTMLWindow2::uuid, window.PutVoid())
                          : E_NOINTERFACE;
-        VariantClear(&item);
         ComPtr<IHTMLDocument2> frameDocument;
         if (SUCCEEDED(hr))
             hr = window->get_document(&frameDocument);

@@ -2,6 +2,8 @@
 #include "BrowserTest.h"
 #include "support/CaseName.h"
 
+#include "com/VariantHolder.h"
+
 namespace {
 
 const std::string Denied = Failed(E_ACCESSDENIED);
@@ -70,13 +72,13 @@ TEST_F(FrameAccessTest, IndexBeyondTheFramesFails)
     ComPtr<IHTMLFramesCollection2> frames;
     ASSERT_EQ(document->get_frames(&frames), S_OK);
     for (LONG index : {-1, 1}) {
-        VARIANT at, item;
+        VARIANT at;
         VariantInit(&at);
-        VariantInit(&item);
         at.vt = VT_I4;
         at.lVal = index;
+        VariantHolder item;
         EXPECT_TRUE(FAILED(frames->item(&at, &item))) << index;
-        EXPECT_EQ(item.vt, VT_EMPTY) << index;
+        EXPECT_EQ(item->vt, VT_EMPTY) << index;
     }
 }
 

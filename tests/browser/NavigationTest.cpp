@@ -5,6 +5,7 @@
 
 #include "com/BStr.h"
 #include "com/ErrorInfo.h"
+#include "com/VariantHolder.h"
 
 #include <QDir>
 
@@ -108,12 +109,12 @@ TEST_F(NavigationTest, BeforeAnyAddressThereIsNoDocumentAndNothingLoads)
 
 TEST_F(NavigationTest, AddressThatIsNoTextIsRefused)
 {
-    VARIANT number, empty;
+    VARIANT number;
     VariantInit(&number);
-    VariantInit(&empty);
     number.vt = VT_I4;
     number.lVal = 7;
-    EXPECT_EQ(browser_->Navigate2(&number, &empty, &empty, &empty, &empty), E_INVALIDARG);
+    VariantHolder empty;
+    EXPECT_EQ(browser_->Navigate2(&number, empty.In(), empty.In(), empty.In(), empty.In()), E_INVALIDARG);
     EXPECT_FALSE(Busy());
 }
 

@@ -4,6 +4,7 @@
 #include "com/BStr.h"
 #include "com/ComApi.h"
 #include "com/Variant.h"
+#include "com/VariantHolder.h"
 #include "support/BackgroundPageServer.h"
 #include "support/BrowserDesktop.h"
 #include "support/TestMachine.h"
@@ -200,23 +201,24 @@ TEST_F(ShellWindows, FramesAreTheDocumentsNestedDirectly)
         ASSERT_EQ(frames->get_length(&length), S_OK);
         ASSERT_EQ(size_t(length), row->frameTexts.size());
         for (LONG i = 0; i < length; ++i) {
-            VARIANT index, frame;
+            VARIANT index;
             VariantInit(&index);
             index.vt = VT_UINT;
             index.uintVal = UINT(i);
+            VariantHolder frame;
             ASSERT_EQ(frames->item(&index, &frame), S_OK);
-            ASSERT_EQ(frame.vt, VT_DISPATCH);
-            ComPtr<IDispatch> held = ComPtr<IDispatch>::Attach(frame.pdispVal);
+            ASSERT_EQ(frame->vt, VT_DISPATCH);
             ComPtr<IHTMLWindow2> frameWindow;
-            ASSERT_EQ(held.As(frameWindow), S_OK);
+            ASSERT_EQ(ComPtr<IDispatch>(frame->pdispVal).As(frameWindow), S_OK);
             ComPtr<IHTMLDocument2> frameDocument;
             ASSERT_EQ(frameWindow->get_document(&frameDocument), S_OK);
             EXPECT_EQ(OuterText(frameDocument.Get()), row->frameTexts[size_t(i)]);
         }
-        VARIANT beyond, nothing;
+        VARIANT beyond;
         VariantInit(&beyond);
         beyond.vt = VT_I4;
         beyond.lVal = length;
+        VariantHolder nothing;
         EXPECT_TRUE(FAILED(frames->item(&beyond, &nothing)));
     }
 }

@@ -113,10 +113,8 @@ TEST_F(Remote, FailuresCarryTheErrorObject)
     // The same through IDispatch: DISP_E_EXCEPTION with the texts and the member's result.
     ComPtr<IDispatch> disp;
     ASSERT_EQ(calc.As(disp), S_OK);
-    VARIANT arg;
-    arg.vt = VT_BSTR;
-    arg.bstrVal = SysAllocString(u"über Invoke");
-    DISPPARAMS params{&arg, nullptr, 1, 0};
+    VariantHolder arg = VariantHolder::OfText("über Invoke");
+    DISPPARAMS params{arg.In(), nullptr, 1, 0};
     EXCEPINFO info{};
     EXPECT_EQ(disp->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &info, nullptr),
               DISP_E_EXCEPTION);
@@ -125,7 +123,6 @@ TEST_F(Remote, FailuresCarryTheErrorObject)
     EXPECT_EQ(Text(info.bstrDescription), u"über Invoke");
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
-    VariantClear(&arg);
 }
 
 TEST_F(Remote, TextsTheBusCannotCarryAreRefused)

@@ -54,30 +54,11 @@ public:
     }
 
     // Waits for the next line of output ("" when none came within timeoutMs).
-    std::string NextLine(int timeoutMs = Patience)
-    {
-        WaitUntil(
-            [&] {
-                process_.waitForReadyRead(100);
-                return process_.canReadLine() || process_.state() == QProcess::NotRunning;
-            },
-            timeoutMs, {}, 0);
-        if (!process_.canReadLine())
-            return "";
-        return process_.readLine().trimmed().toStdString();
-    }
+    std::string NextLine(int timeoutMs = Patience) { return ::NextLine(process_, timeoutMs); }
     // Ends the "wait" step: the client releases its object and ends.
     void Release() { process_.closeWriteChannel(); }
     // The exit code, or -1 when the client did not end within timeoutMs or crashed.
-    int Finish(int timeoutMs = Patience)
-    {
-        // A client that has ended already was seen to end while its output was read.
-        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs))
-            return -1;
-        if (process_.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process_.exitCode();
-    }
+    int Finish(int timeoutMs = Patience) { return WaitForExit(process_, timeoutMs); }
 
 private:
     QProcess process_;
@@ -432,8 +413,7 @@ TEST_F(AutomationOverBusctl, TextsAndMalformedCalls)
     // Released, the last object takes the server with it.
     Result released = Busctl({"call", name, object, "org.tonwick.COM.Object", "Release", "u", "1"});
     EXPECT_EQ(released.exitCode, 0) << released.output;
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the server outlived its last object";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the server outlived its last object";
 }
 
 } // namespace

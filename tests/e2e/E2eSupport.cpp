@@ -37,6 +37,12 @@ void ReaderProgramTest::StartReader(const QStringList& arguments)
     ASSERT_TRUE(reader_.waitForStarted(10000));
 }
 
+void ReaderProgramTest::RunReader(const QStringList& arguments, int timeoutMs)
+{
+    ASSERT_NO_FATAL_FAILURE(StartReader(arguments));
+    ASSERT_EQ(WaitForExit(reader_, timeoutMs), 0) << "the reader did not end by itself";
+}
+
 std::string ReaderProgramTest::FindReaderWindow(const std::vector<std::string>& criteria) const
 {
     std::vector<std::string> arguments{"search", "--all", "--onlyvisible", "--pid",
@@ -46,4 +52,19 @@ std::string ReaderProgramTest::FindReaderWindow(const std::vector<std::string>& 
     if (!found || found->empty())
         return "";
     return found->substr(0, found->find('\n'));
+}
+
+std::string ReaderProgramTest::FindWindow(const std::string& title) const
+{
+    return FindReaderWindow({"--name", "^" + title + "$"});
+}
+
+int ReaderProgramTest::AnswerUntilEnd(const std::string& title, int timeoutMs)
+{
+    return WaitForExit(reader_, timeoutMs, [&] {
+        if (const std::string window = FindWindow(title); !window.empty()) {
+            session_->Xdotool({"windowfocus", "--sync", window});
+            session_->Xdotool({"key", "Return"});
+        }
+    });
 }

@@ -25,10 +25,18 @@ protected:
 
     // Starts the reader with these arguments on the machine, capturing what it speaks.
     void StartReader(const QStringList& arguments);
+    // Starts the reader and waits up to timeoutMs for it to end by itself with exit code 0.
+    void RunReader(const QStringList& arguments, int timeoutMs);
 
     // The first of the reader's visible windows that meets all these criteria of xdotool search
     // (e.g. {"--name", "^Fehler$"}), or "".
     std::string FindReaderWindow(const std::vector<std::string>& criteria) const;
+    // The reader's visible window with this title, or "".
+    std::string FindWindow(const std::string& title) const;
+    // Answers the reader's window with this title as a user would, Return pressing its default
+    // button, again while it is up (a key may come before the window takes the focus), until the
+    // reader ends; its exit code (WaitForExit).
+    int AnswerUntilEnd(const std::string& title, int timeoutMs);
 
     std::unique_ptr<TraySession> session_;
     QProcess reader_;

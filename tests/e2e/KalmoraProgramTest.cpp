@@ -183,8 +183,7 @@ TEST_F(KalmoraProgramTest, TheWindowShowsEveryControlInItsPlaceAndBeendenStores)
     EXPECT_EQ(drawn({"gap", 282, 0, 14, 445}), 0) << "something right of the frames";
 
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
-    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
-    EXPECT_EQ(kalmora_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(kalmora_, Patience), 0);
     EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 1u);
     EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
@@ -235,8 +234,7 @@ TEST_F(KalmoraProgramTest, TheResetStoresCurrentModeZeroAndEndsTheProgram)
         return found && found->find('\n') != found->rfind('\n');
     }));
     ASSERT_TRUE(session_->Xdotool({"key", "Down", "Return"}));
-    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
-    EXPECT_EQ(kalmora_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(kalmora_, Patience), 0);
     EXPECT_EQ(StoredNumber(AgentValues::CurrentMode.Name), 0u);
     EXPECT_EQ(StoredNumber(AgentValues::Speed.Name), 175u);
 }
@@ -300,7 +298,7 @@ TEST_F(KalmoraProgramTest, FigurSuchenWithACorruptCharacterFileSaysSo)
     ASSERT_TRUE(ClickAt(box, QPoint(number("WIDTH") - 50, number("HEIGHT") - 20))) << *boxGeometry;
     ASSERT_TRUE(WaitUntil([&] { return messageBox().empty(); }));
     ASSERT_TRUE(ClickAt(window, Centre("SpeedButton2")));
-    ASSERT_TRUE(kalmora_.waitForFinished(Patience));
+    ASSERT_EQ(WaitForExit(kalmora_, Patience), 0);
 }
 
 } // namespace

@@ -168,13 +168,6 @@ protected:
                     ++drawn;
         return drawn;
     }
-
-    void ExpectEndedByItself()
-    {
-        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(reader_.exitCode(), 0);
-    }
 };
 
 TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
@@ -207,7 +200,7 @@ TEST_F(ReaderCharacter, AppearsSpeaksWithItsTagsAndKeepsItsPlace)
         << "the character is not drawn where its window is: " << drawn << " pixels";
     EXPECT_EQ(DrawnPixels(picture, {0, 0, 128, 128}), 0);
 
-    ExpectEndedByItself();
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end by itself";
     EXPECT_TRUE(FindCharacter().empty());
     const std::string tags = " \\Pit=100\\  \\Spd=150\\  \\Vol=75\\  ";
     EXPECT_EQ(Spoken(), (std::vector<std::string>{tags + "Guten Tag. ", tags + "Wie geht es dir? ",
@@ -228,7 +221,7 @@ TEST_F(ReaderCharacter, StoredPlaceIsUsedByTheNextRun)
         << "the character did not appear";
     EXPECT_EQ(place.x, 200);
     EXPECT_EQ(place.y, 150);
-    ExpectEndedByItself();
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end by itself";
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 200);
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 150);
 }
@@ -259,7 +252,7 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
         Patience))
         << "the character is at " << place.x << ", " << place.y;
     ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end after Beenden";
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionX.Name), 320 - 64);
     EXPECT_EQ(StoredNumber(AgentValues::AgentLastPositionY.Name), 210 - 64);
 
@@ -268,7 +261,7 @@ TEST_F(ReaderCharacter, DraggedPlaceIsStoredForTheNextRun)
         << "the character did not appear again";
     EXPECT_EQ(place.x, 320 - 64);
     EXPECT_EQ(place.y, 210 - 64);
-    ExpectEndedByItself();
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end by itself";
 }
 
 // A registry that cannot be written at the end of the run (a link planted where the hive's writers
@@ -297,7 +290,7 @@ TEST_F(ReaderCharacter, UnwritablePlaceIsLoggedAndTheProgramStillEnds)
                 << "the reading did not start";
             ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
         }
-        ASSERT_NO_FATAL_FAILURE(ExpectEndedByItself());
+        ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end by itself";
         EXPECT_NE(DebugLog().find("Fehler beim Schreiben des Wertes 'AgentLastPositionX'\r\n"),
                   std::string::npos)
             << DebugLog();
@@ -328,8 +321,7 @@ TEST_F(ReaderCharacter, BeendenInItsMenuStopsTheReading)
 
     ASSERT_NO_FATAL_FAILURE(PickBeenden(character));
 
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end after Beenden";
     const std::vector<std::string> spoken = Spoken();
     ASSERT_LT(spoken.size(), lines.size());
     for (std::size_t i = 0; i < spoken.size(); ++i)
@@ -374,8 +366,7 @@ TEST_F(ReaderCharacter, CorruptCharacterFileIsNotLoaded)
             }
             StoreText(AgentValues::AgentFromFileSystem.Name, "");
         }
-        StartReader({"-d", "Das hört niemand."});
-        ExpectEndedByItself();
+        RunReader({"-d", "Das hört niemand."}, Patience);
         EXPECT_TRUE(Spoken().empty());
         EXPECT_NE(DebugLog().find("Error:Load of Agent\r\nAgantWasNotLoaded\r\n"), std::string::npos)
             << DebugLog();
@@ -395,8 +386,7 @@ TEST_F(ReaderCharacter, AVoiceWithALongVariantReadsWithTheLanguagesVoice)
     out.close();
     Store({{AgentValues::NoAgent.Name, 0}});
     StoreText(AgentValues::AgentFromFileSystem.Name, file);
-    StartReader({"-d", "Hallo Welt."});
-    ExpectEndedByItself();
+    RunReader({"-d", "Hallo Welt."}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
 }
 
@@ -410,8 +400,7 @@ TEST_F(ReaderCharacterOnALongRoot, Reads)
 {
     ASSERT_GT(Root.size(), 150u);
     Store({{AgentValues::NoAgent.Name, 0}});
-    StartReader({"-d", "Hallo Welt."});
-    ExpectEndedByItself();
+    RunReader({"-d", "Hallo Welt."}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{" Hallo Welt."});
 }
 
@@ -444,10 +433,9 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
 
         // Every window title seen, in order; the first window is answered with its button.
         std::vector<std::string> seen;
-        WaitUntil(
+        const int exitCode = WaitForExit(
+            reader_, Patience,
             [&] {
-                if (reader_.state() != QProcess::Running)
-                    return true;
                 auto found = session_->Xdotool({"search", "--all", "--onlyvisible", "--pid",
                                                 std::to_string(reader_.processId()), "--name", "."});
                 std::istringstream windows(found.value_or(""));
@@ -466,12 +454,9 @@ TEST_F(ReaderCharacter, MissingServerOrCharactersShowTheirWindowsInOrder)
                                                std::to_string(g->height * 116 / 150), "click", "1"});
                     }
                 }
-                reader_.waitForFinished(300);
-                return false;
             },
-            Patience, {}, 0);
-        ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after its window";
-        EXPECT_EQ(reader_.exitCode(), 0);
+            300);
+        ASSERT_EQ(exitCode, 0) << "the program did not end after its window";
         // A later window closes as soon as it opens and may come and go between two looks.
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), c.windows.front());

@@ -1,6 +1,7 @@
 // The real reading program ends its run whatever is open, and reads its own arguments: none of
 // them is taken as an option of the toolkit.
 #include "E2eSupport.h"
+#include "support/Programs.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ using ReaderEnd = ReaderProgramTest;
 // "-d" reads the argument after it, whatever it looks like; the rest is ignored.
 TEST_F(ReaderEnd, ToolkitOptionsAreTheProgramsText)
 {
-    StartReader({"-d", "-platform", "Hallo"});
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader_.exitCode(), 0);
+    RunReader({"-d", "-platform", "Hallo"}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{"-platform"});
 }
 
@@ -39,9 +37,7 @@ TEST_F(ReaderEnd, OpenIconMenuEndsWithTheRun)
         Patience))
         << "the icon's menu did not open";
 
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end with its menu open";
-    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end with its menu open";
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Hallo"});
     EXPECT_TRUE(session_->WaitForNoIcon("Tonwick", Patience));
 }

@@ -101,10 +101,7 @@ TEST_F(ReaderFailureLog, SilentFailuresLogTheirReason)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Reinstall(c.without));
         ASSERT_NO_FATAL_FAILURE(c.prepare());
-        StartReader(c.arguments);
-        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(reader_.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(RunReader(c.arguments, Patience));
         EXPECT_TRUE(Spoken().empty());
         const std::string log = DebugLog();
         for (const std::string& reason : c.logged)

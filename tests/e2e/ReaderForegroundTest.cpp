@@ -75,15 +75,6 @@ protected:
         return window;
     }
 
-    // Runs the reader until it ends by itself.
-    void RunReader(const QStringList& arguments)
-    {
-        StartReader(arguments);
-        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(reader_.exitCode(), 0);
-    }
-
     std::unique_ptr<BrowserDesktop> desktop_;
     std::unique_ptr<BackgroundPageServer> server_;
 };
@@ -103,7 +94,7 @@ TEST_F(ReaderForeground, OnlyThePageOfTheBrowserWindowInFrontIsRead)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(desktop_->Activate(second));
         TakeSpoken();
-        RunReader(c.arguments);
+        RunReader(c.arguments, Patience);
         EXPECT_EQ(Spoken(), std::vector<std::string>{"Grüße\nDie zweite Seite mit Verweis."});
         EXPECT_EQ(desktop_->ActiveWindow(), second) << "the reader took the foreground";
     }
@@ -115,7 +106,7 @@ TEST_F(ReaderForeground, TheFirstReadingReadsTheWholePage)
     const uint32_t window = Open("/bloecke.html", "Bloecke");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(desktop_->Activate(window));
-    RunReader({"-e"});
+    RunReader({"-e"}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{"Überschrift der Seite\nDer erste Absatz.\n"
                                                  "Ein Absatz mit einem Verweis mitten im Satz.\n"
                                                  "• Erster Punkt\n• Zweiter Punkt\n"
@@ -129,7 +120,7 @@ TEST_F(ReaderForeground, ANonBrowserWindowInFrontReadsNothing)
     const uint32_t other = desktop_->OpenOtherWindow("Kein Browser");
     ASSERT_NE(other, 0u);
     ASSERT_TRUE(desktop_->Activate(other));
-    RunReader({"-e"});
+    RunReader({"-e"}, Patience);
     EXPECT_TRUE(Spoken().empty());
     EXPECT_EQ(DebugLog().find("ShellWindows:"), std::string::npos) << DebugLog();
 }
@@ -139,7 +130,7 @@ TEST_F(ReaderForeground, APageWithFramesReadsTheFramesTexts)
     const uint32_t frames = Open("/rahmen.html", "Rahmen");
     ASSERT_NE(frames, 0u);
     ASSERT_TRUE(desktop_->Activate(frames));
-    RunReader({"-e"});
+    RunReader({"-e"}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{" A B"});
 }
 
@@ -152,7 +143,7 @@ TEST_F(ReaderForeground, WithoutTheWindowListTheLogSaysSo)
     ASSERT_TRUE(desktop_->Activate(window));
     std::filesystem::remove_all(Root);
     ASSERT_TRUE(Install({"shellwindows"}));
-    RunReader({"-e"});
+    RunReader({"-e"}, Patience);
     EXPECT_TRUE(Spoken().empty());
     EXPECT_NE(DebugLog().find("ShellWindows:Verbindung zu ShellWindows"), std::string::npos) << DebugLog();
 }

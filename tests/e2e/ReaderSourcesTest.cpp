@@ -10,10 +10,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -29,21 +27,9 @@ protected:
     {
         if (owner_.state() != QProcess::NotRunning) {
             owner_.closeWriteChannel();
-            if (!owner_.waitForFinished(10000)) {
-                owner_.kill();
-                owner_.waitForFinished();
-            }
+            WaitForExit(owner_, 10000);
         }
         ReaderProgramTest::TearDown();
-    }
-
-    // Runs the reader until it ends by itself.
-    void RunReader(const QStringList& arguments)
-    {
-        StartReader(arguments);
-        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(reader_.exitCode(), 0);
     }
 
     // A program of the test owns the clipboard until the test ends.
@@ -52,12 +38,7 @@ protected:
         owner_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         owner_.start(TONWICK_CLIPBOARD_OWNER, arguments);
         ASSERT_TRUE(owner_.waitForStarted(10000));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!owner_.canReadLine() && owner_.state() == QProcess::Running &&
-               std::chrono::steady_clock::now() < deadline)
-            owner_.waitForReadyRead(100);
-        ASSERT_TRUE(owner_.canReadLine()) << "the clipboard owner did not get ready";
-        ASSERT_EQ(owner_.readLine().trimmed().toStdString(), "ready");
+        ASSERT_EQ(NextLine(owner_, 30000), "ready") << "the clipboard owner did not get ready";
     }
 
     // A fresh machine in place of the fixture's, set up without the named component.
@@ -65,13 +46,6 @@ protected:
     {
         std::filesystem::remove_all(Root);
         ASSERT_TRUE(Install({component, "agent"}));
-    }
-
-    // The reader's visible window with this title, or "". xdotool's criteria must all hold (its
-    // default is any one of them).
-    std::string FindWindow(const std::string& title) const
-    {
-        return FindReaderWindow({"--name", "^" + title + "$"});
     }
 
     QProcess owner_;
@@ -92,21 +66,21 @@ TEST_F(ReaderSources, ClipboardTextIsRead)
         SCOPED_TRACE(c.name);
         TakeSpoken();
         OwnClipboard({"--text", QString::fromStdString(c.text)});
-        RunReader({"-c"});
+        RunReader({"-c"}, Patience);
         EXPECT_EQ(Spoken(), c.spoken);
         owner_.closeWriteChannel();
-        ASSERT_TRUE(owner_.waitForFinished(10000));
+        ASSERT_EQ(WaitForExit(owner_, 10000), 0);
     }
 }
 
 TEST_F(ReaderSources, ClipboardWithoutTextSaysNothing)
 {
     // Nobody owns the clipboard of a fresh desktop.
-    RunReader({"-c"});
+    RunReader({"-c"}, Patience);
     EXPECT_TRUE(Spoken().empty()) << "an empty clipboard";
 
     OwnClipboard({"--picture"});
-    RunReader({"-c"});
+    RunReader({"-c"}, Patience);
     EXPECT_TRUE(Spoken().empty()) << "a clipboard with only a picture";
 }
 
@@ -131,7 +105,8 @@ TEST_F(ReaderSources, TextFilesAreRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeSpoken();
-        RunReader({"-f", QString::fromStdString(WriteScratchFile("Datei mit Blanks.txt", c.bytes))});
+        RunReader({"-f", QString::fromStdString(WriteScratchFile("Datei mit Blanks.txt", c.bytes))},
+                  Patience);
         EXPECT_EQ(Spoken(), c.spoken);
     }
 }
@@ -144,7 +119,7 @@ TEST_F(ReaderSources, PdfDocumentOfSeveralPagesIsRead)
                                   ColumnPage({"Dritte Seite mit Umlauten: \xc3\xa4\xc3\xb6\xc3\xbc."})})));
     const QString textFile = QString::fromStdString(BinDir()) + "/temp.txt";
     QFile::remove(textFile);
-    RunReader({"-pdf", pdf});
+    RunReader({"-pdf", pdf}, Patience);
     // The library's text as plain text: each page's lines, an empty line and a form feed.
     const std::string text = "Erste Seite, erste Zeile.\r\nErste Seite, zweite Zeile.\r\n\r\n\f"
                              "Zweite Seite.\r\n\r\n\f"
@@ -163,24 +138,10 @@ TEST_F(ReaderSources, NotAPdfIsReported)
 {
     StartReader(
         {"-pdf", QString::fromStdString(WriteScratchFile("kein.pdf", "Das ist kein PDF-Dokument.\n"))});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-    std::string box;
-    while (box.empty() && std::chrono::steady_clock::now() < deadline &&
-           reader_.state() == QProcess::Running) {
-        box = FindWindow("Tonwick");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(box, "") << "no message box appeared";
+    ASSERT_TRUE(WaitUntil([&] { return !FindWindow("Tonwick").empty(); }, Patience, {}, 100))
+        << "no message box appeared";
     EXPECT_EQ(FindWindow("PDF-Datei konvertieren"), "") << "the wait window is still on screen";
-    while (reader_.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
-        if (!FindWindow("Tonwick").empty()) {
-            session_->Xdotool({"windowfocus", "--sync", box});
-            session_->Xdotool({"key", "Return"});
-        }
-        reader_.waitForFinished(1000);
-    }
-    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(AnswerUntilEnd("Tonwick", Patience), 0) << "the program did not end after the box";
     EXPECT_TRUE(Spoken().empty());
 }
 
@@ -202,8 +163,7 @@ TEST_F(ReaderSources, PdfWithoutTheLibraryEndsSilently)
         Patience))
         << "the wait window did not go";
     EXPECT_NE(reader_.state(), QProcess::NotRunning) << "the run ends after its end pause";
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end by itself";
     EXPECT_FALSE(boxShown);
     EXPECT_TRUE(Spoken().empty());
 }

@@ -24,10 +24,7 @@ TEST_F(ReaderRun, SpeaksTheCommandLineTextInChunksAndEnds)
 {
     const std::string filler = Letters(601);
     const std::string text = "Guten Tag.\nDas ist|ein Test\r\n" + filler + "\rEnde|";
-    StartReader({"-d", QString::fromStdString(text)});
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader_.exitCode(), 0);
+    RunReader({"-d", QString::fromStdString(text)}, Patience);
     EXPECT_EQ(Spoken(),
               (std::vector<std::string>{"Guten Tag. ", "Das ist ein Test " + filler + " ", "Ende  "}));
 }
@@ -47,8 +44,7 @@ TEST_F(ReaderRun, QtsMessagesAreOnTheDebugChannel)
         QProcess run;
         run.setProcessEnvironment(env);
         run.start(QString::fromStdString(BinDir() + "/reader"), {"-d", "Hallo"});
-        ASSERT_TRUE(run.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(run.exitCode(), 0);
+        ASSERT_EQ(WaitForExit(run, Patience), 0) << "the reader did not end by itself";
         const std::string errors = run.readAllStandardError().toStdString();
         if (*channels)
             EXPECT_NE(errors.find("tonwick qt: "), std::string::npos) << errors;
@@ -96,8 +92,7 @@ TEST_F(ReaderRun, BeendenInTheIconMenuStopsTheReading)
     ASSERT_TRUE(session_->Xdotool({"mousemove", "--sync", "--window", menu, std::to_string(width / 2),
                                    std::to_string(height * 7 / 8), "click", "1"}));
 
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end after Beenden";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    ASSERT_EQ(WaitForExit(reader_, Patience), 0) << "the reader did not end after Beenden";
     std::vector<std::string> spoken = Spoken();
     ASSERT_LT(spoken.size(), lines.size());
     for (std::size_t i = 0; i < spoken.size(); ++i)

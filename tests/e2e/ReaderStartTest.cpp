@@ -13,14 +13,7 @@ namespace {
 
 constexpr int Patience = 60000; // ms; only a broken program takes that long
 
-class ReaderStart : public ReaderProgramTest {
-protected:
-    // The program's visible window with this title, or "".
-    std::string FindWindow(const std::string& title) const
-    {
-        return FindReaderWindow({"--name", "^" + title + "$"});
-    }
-};
+using ReaderStart = ReaderProgramTest;
 
 TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
 {
@@ -31,23 +24,8 @@ TEST_F(ReaderStart, MissingFileIsReportedAndTheProgramEnds)
               Patience, {}, 100);
     ASSERT_NE(box, "") << "no box \"Fehler\" appeared";
 
-    // Answer it as a user would: the box has the focus, Return presses "OK". Tried again while
-    // the box is still up, in case the first key came before the box took the focus.
-    WaitUntil(
-        [&] {
-            if (reader_.state() != QProcess::Running)
-                return true;
-            if (!FindWindow("Fehler").empty()) {
-                session_->Xdotool({"windowfocus", "--sync", box});
-                session_->Xdotool({"key", "Return"});
-            }
-            reader_.waitForFinished(1000);
-            return false;
-        },
-        Patience, {}, 0);
-    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader_.exitCode(), 0);
+    // Answered as a user would: Return presses "OK".
+    ASSERT_EQ(AnswerUntilEnd("Fehler", Patience), 0) << "the program did not end after the box";
     EXPECT_TRUE(FolderEntries(Capture).empty()) << "something was spoken";
 }
 

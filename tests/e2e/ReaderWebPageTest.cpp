@@ -32,14 +32,6 @@ const Case Cases[] = {
 // Each case is a test of its own: one reader run, with its own web engine, under its own bound.
 class ReaderWebPage : public ReaderProgramTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void RunReader(const QStringList& arguments)
-    {
-        StartReader(arguments);
-        ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-        EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(reader_.exitCode(), 0);
-    }
-
     void WritePages() const
     {
         WriteScratchFile("Seite mit Blanks.html", "<html><head><meta charset=\"utf-8\"></head><body>"
@@ -56,7 +48,7 @@ TEST_P(ReaderWebPage, PageOrItsFramesAreRead)
     const Case& c = GetParam();
     WritePages();
     const QString page = QString::fromStdString(Dir) + "/" + c.page;
-    RunReader({c.option, c.asAddress ? "file://" + page : page});
+    RunReader({c.option, c.asAddress ? "file://" + page : page}, Patience);
     EXPECT_EQ(Spoken(), std::vector<std::string>{c.spoken});
 }
 

@@ -8,14 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -46,10 +42,7 @@ TEST_F(ReaderWord, SpeaksTheDocumentsTextAndLeavesTheOfficeRunning)
 {
     const QString document = WordDocument({"Größere Übung für Äpfel.", "", "Zweiter Absatz, mit Komma."});
     ASSERT_FALSE(document.isEmpty()) << "the test document was not made";
-    StartReader({"-doc", document});
-    ASSERT_TRUE(reader_.waitForFinished(Patience)) << "the reader did not end by itself";
-    EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader_.exitCode(), 0);
+    RunReader({"-doc", document}, Patience);
 
     const std::vector<std::string> spoken = Spoken();
     ASSERT_FALSE(spoken.empty()) << "nothing was spoken";
@@ -71,26 +64,12 @@ TEST_F(ReaderWord, WithoutWordTheWordMessageIsShownAndNothingIsRead)
     ASSERT_TRUE(Install({"word", "agent"}));
 
     StartReader({"-doc", document});
-    std::string box;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return !(box = FindReaderWindow({"--name", "^Fehler$"})).empty();
-        },
-        Patience))
+    ASSERT_TRUE(WaitUntil([&] { return !FindWindow("Fehler").empty(); }, Patience))
         << "no box \"Fehler\" appeared";
     EXPECT_TRUE(Spoken().empty()) << "something was spoken";
 
-    // Answered as a user would: Return presses "OK", tried again while the box is still up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Patience);
-    while (reader_.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
-        if (!FindReaderWindow({"--name", "^Fehler$"}).empty()) {
-            session_->Xdotool({"windowfocus", "--sync", box});
-            session_->Xdotool({"key", "Return"});
-        }
-        reader_.waitForFinished(1000);
-    }
-    ASSERT_EQ(reader_.state(), QProcess::NotRunning) << "the program did not end after the box";
-    EXPECT_EQ(reader_.exitCode(), 0);
+    // Answered as a user would: Return presses "OK".
+    ASSERT_EQ(AnswerUntilEnd("Fehler", Patience), 0) << "the program did not end after the box";
     EXPECT_TRUE(Spoken().empty()) << "something was spoken";
     // After the box, the cause went to the debug log.
     EXPECT_NE(DebugLog().find("REGDB_E_CLASSNOTREG"), std::string::npos) << DebugLog();

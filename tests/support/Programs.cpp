@@ -1,6 +1,9 @@
 #include "support/Programs.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -65,6 +68,42 @@ int WaitForExit(pid_t pid, int timeoutMs)
         return -1;
     }
     return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int WaitForExit(QProcess& process, int timeoutMs, const std::function<void()>& meanwhile, int stepMs)
+{
+    // A program seen to end during an earlier wait of the test is not waited for: Qt's wait for
+    // it would fail.
+    const bool ended = WaitUntil(
+        [&] {
+            if (process.state() == QProcess::NotRunning)
+                return true;
+            if (meanwhile)
+                meanwhile();
+            return process.waitForFinished(stepMs);
+        },
+        timeoutMs, {}, 0);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+std::string NextLine(QProcess& process, int timeoutMs)
+{
+    WaitUntil(
+        [&] {
+            process.waitForReadyRead(100);
+            return process.canReadLine() || process.state() == QProcess::NotRunning;
+        },
+        timeoutMs, {}, 0);
+    if (!process.canReadLine())
+        return "";
+    return process.readLine().trimmed().toStdString();
 }
 
 int RunProgram(const std::vector<std::string>& argv, const std::string& log, int timeoutMs)
