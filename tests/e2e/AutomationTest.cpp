@@ -35,12 +35,9 @@ const char* const WarningBox = "Warnung des COM-Servers";
 // A client process of the test: its steps on the command line, its lines as they come.
 class Client {
 public:
-    Client(const std::vector<TestMachine::Variable>& environment, const QStringList& steps)
+    Client(const QProcessEnvironment& environment, const QStringList& steps)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const TestMachine::Variable& v : environment)
-            env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setReadChannel(QProcess::StandardOutput);
         process_.start(TONWICK_AUTOMATION_CLIENT, steps);

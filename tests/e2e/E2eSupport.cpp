@@ -3,7 +3,6 @@
 #include "support/Programs.h"
 
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 
 void ReaderProgramTest::SetUp()
 {
@@ -28,10 +27,7 @@ void ReaderProgramTest::TearDown()
 
 void ReaderProgramTest::StartReader(const QStringList& arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const Variable& v : Environment())
-        env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
-    reader_.setProcessEnvironment(env);
+    reader_.setProcessEnvironment(Environment());
     reader_.setProcessChannelMode(QProcess::ForwardedChannels);
     reader_.start(QString::fromStdString(BinDir() + "/reader"), arguments);
     ASSERT_TRUE(reader_.waitForStarted(10000));

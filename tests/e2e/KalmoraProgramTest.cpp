@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QScreen>
 
 #include <chrono>
@@ -97,18 +96,10 @@ protected:
         return value;
     }
 
-    QProcessEnvironment MachineEnvironment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const Variable& v : Environment())
-            env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
-        return env;
-    }
-
     // Starts the program and waits for its window; "" when it did not come.
     std::string StartKalmora()
     {
-        kalmora_.setProcessEnvironment(MachineEnvironment());
+        kalmora_.setProcessEnvironment(Environment());
         kalmora_.setProcessChannelMode(QProcess::ForwardedChannels);
         kalmora_.start(QString::fromStdString(BinDir() + "/Kalmora"), {});
         if (!kalmora_.waitForStarted(10000))

@@ -36,9 +36,7 @@ TEST_F(ReaderRun, QtsMessagesAreOnTheDebugChannel)
 {
     for (const char* channels : {"", "qt"}) {
         SCOPED_TRACE(std::string("TONWICK_DEBUG=") + channels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const Variable& v : Environment())
-            env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
+        QProcessEnvironment env = Environment();
         env.remove("XDG_RUNTIME_DIR");
         env.insert("TONWICK_DEBUG", channels);
         QProcess run;

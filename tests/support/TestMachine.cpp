@@ -61,7 +61,7 @@ void TestMachine::Enter() const
 {
     fs::create_directories(Capture);
     fs::create_directories(Temp);
-    for (const Variable& v : Environment())
+    for (const Variable& v : Variables())
         setenv(v.name.c_str(), v.value.c_str(), 1);
 }
 
@@ -71,9 +71,17 @@ void TestMachine::EnterEmpty() const
     Enter();
 }
 
-std::vector<TestMachine::Variable> TestMachine::Environment() const
+std::vector<TestMachine::Variable> TestMachine::Variables() const
 {
     return {{"TONWICK_ROOT", Root}, {"TONWICK_SPEECH_CAPTURE", Capture}, {"TEMP", Temp}};
+}
+
+QProcessEnvironment TestMachine::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const Variable& v : Variables())
+        env.insert(QString::fromStdString(v.name), QString::fromStdString(v.value));
+    return env;
 }
 
 std::vector<std::string> TestMachine::Spoken() const

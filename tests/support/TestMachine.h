@@ -4,6 +4,8 @@
 // writes its debug log), side by side in Dir.
 #include "support/ScratchFolder.h"
 
+#include <QProcessEnvironment>
+
 #include <string>
 #include <vector>
 
@@ -21,11 +23,9 @@ public:
     void Enter() const;
     // Makes Root as an empty folder (a machine with nothing installed) and enters it.
     void EnterEmpty() const;
-    struct Variable {
-        std::string name, value;
-    };
-    // The same three variables, for a program started with an environment of its own.
-    std::vector<Variable> Environment() const;
+    // This process's environment with the same three variables: for a program started with an
+    // environment of its own.
+    QProcessEnvironment Environment() const;
 
     // The texts the speech engine was asked to speak, in order.
     std::vector<std::string> Spoken() const;
@@ -37,6 +37,11 @@ public:
     std::string WriteScratchFile(const std::string& name, const std::string& bytes) const;
 
 private:
+    struct Variable {
+        std::string name, value;
+    };
+    std::vector<Variable> Variables() const;
+
     ScratchFolder folder_;
 
 public:
