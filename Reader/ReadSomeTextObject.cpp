@@ -12,10 +12,10 @@ namespace {
 
 // Loaded through the registry on first use and kept for the rest of the process: until the
 // program's library is registered, late-bound clients find no type information.
-HRESULT InterfaceTypeInfo(LCID lcid, ITypeInfo** info)
+HRESULT InterfaceTypeInfo(ITypeInfo** info)
 {
     static TTypeInfoCache types(LIBID_Reader, ReaderMajorVersion, ReaderMinorVersion);
-    return types.Get(IID_IReadSomeText, info, lcid);
+    return types.Get(IID_IReadSomeText, info);
 }
 
 } // namespace
@@ -96,28 +96,28 @@ STDMETHODIMP TReadSomeTextImpl::GetTypeInfoCount(UINT* count)
     return S_OK;
 }
 
-STDMETHODIMP TReadSomeTextImpl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info)
+STDMETHODIMP TReadSomeTextImpl::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
     *info = nullptr;
     if (index != 0)
         return DISP_E_BADINDEX;
-    return InterfaceTypeInfo(lcid, info);
+    return InterfaceTypeInfo(info);
 }
 
-STDMETHODIMP TReadSomeTextImpl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids)
+STDMETHODIMP TReadSomeTextImpl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
 {
     ComPtr<ITypeInfo> info;
-    HRESULT hr = InterfaceTypeInfo(lcid, &info);
+    HRESULT hr = InterfaceTypeInfo(&info);
     return FAILED(hr) ? hr : DispGetIDsOfNames(info.Get(), names, count, ids);
 }
 
-STDMETHODIMP TReadSomeTextImpl::Invoke(DISPID member, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+STDMETHODIMP TReadSomeTextImpl::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
 {
     ComPtr<ITypeInfo> info;
-    HRESULT hr = InterfaceTypeInfo(lcid, &info);
+    HRESULT hr = InterfaceTypeInfo(&info);
     if (FAILED(hr))
         return hr;
     return DispInvoke(static_cast<IReadSomeText*>(this), info.Get(), member, flags, params, result, excepInfo,

@@ -20,7 +20,7 @@ TW_API AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext);
 TW_API AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);
 // The folder of a POSIX path, without the last separator: "." for a bare name, "/" for a name in
 // the root.
-TW_API AnsiString FolderOf(const AnsiString& path);
+AnsiString FolderOf(const AnsiString& path);
 
 // The file to start for a program path: our own programs exist without the ".exe" that the
 // programs name them by, so "x.exe" resolves to "x" when only that exists. Returns a POSIX path.

@@ -9,7 +9,7 @@ TTypeInfoCache::TTypeInfoCache(REFGUID libid, WORD major, WORD minor)
 {
 }
 
-HRESULT TTypeInfoCache::Get(REFGUID guid, ITypeInfo** info, LCID lcid)
+HRESULT TTypeInfoCache::Get(REFGUID guid, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
@@ -18,7 +18,7 @@ HRESULT TTypeInfoCache::Get(REFGUID guid, ITypeInfo** info, LCID lcid)
     auto found = loaded_.find(guid);
     if (found == loaded_.end()) {
         ComPtr<ITypeInfo> made;
-        HRESULT hr = Load(guid, lcid, &made);
+        HRESULT hr = Load(guid, &made);
         if (FAILED(hr))
             return hr;
         found = loaded_.emplace(guid, made).first;
@@ -26,11 +26,11 @@ HRESULT TTypeInfoCache::Get(REFGUID guid, ITypeInfo** info, LCID lcid)
     return found->second.CopyTo(info);
 }
 
-HRESULT TTypeInfoCache::Load(REFGUID guid, LCID lcid, ITypeInfo** info) const
+HRESULT TTypeInfoCache::Load(REFGUID guid, ITypeInfo** info) const
 {
     if (module_)
         return LoadModuleTypeInfo(module_, guid, info);
     ComPtr<ITypeLib> lib;
-    HRESULT hr = LoadRegTypeLib(libid_, major_, minor_, lcid, &lib);
+    HRESULT hr = LoadRegTypeLib(libid_, major_, minor_, 0, &lib);
     return FAILED(hr) ? hr : lib->GetTypeInfoOfGuid(guid, info);
 }

@@ -19,12 +19,12 @@ public:
     TTypeInfoCache(const TTypeInfoCache&) = delete;
     TTypeInfoCache& operator=(const TTypeInfoCache&) = delete;
 
-    // The type information of guid, for the caller to release; lcid chooses among the registered
-    // library's locales. E_POINTER without info; otherwise the error of the load.
-    HRESULT Get(REFGUID guid, ITypeInfo** info, LCID lcid = 0);
+    // The type information of guid, for the caller to release. E_POINTER without info; otherwise
+    // the error of the load.
+    HRESULT Get(REFGUID guid, ITypeInfo** info);
 
 private:
-    HRESULT Load(REFGUID guid, LCID lcid, ITypeInfo** info) const;
+    HRESULT Load(REFGUID guid, ITypeInfo** info) const;
 
     const void* module_ = nullptr;
     GUID libid_{};

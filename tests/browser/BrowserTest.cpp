@@ -4,6 +4,7 @@
 #include "com/ComApi.h"
 #include "com/Variant.h"
 #include "com/VariantHolder.h"
+#include "vcl/OleServer.h"
 
 #include <cstdio>
 
@@ -31,10 +32,7 @@ void BrowserTest::TearDown()
 HRESULT BrowserTest::Navigate(const std::string& address)
 {
     VariantHolder url = VariantHolder::OfText(address), empty;
-    VARIANT omitted;
-    VariantInit(&omitted);
-    omitted.vt = VT_ERROR;
-    omitted.scode = DISP_E_PARAMNOTFOUND;
+    VARIANT omitted = EmptyParam();
     return browser_->Navigate2(url.In(), empty.In(), empty.In(), empty.In(), &omitted);
 }
 

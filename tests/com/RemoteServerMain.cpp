@@ -21,7 +21,9 @@
 namespace {
 
 std::atomic<int> living{0};
-std::atomic<bool> made{false}; // an object was made: its end may come sooner than the next check
+// An object was made or the server locked: the server is used, though an object's end may come
+// sooner than the next check.
+std::atomic<bool> used{false};
 LONG total = 0;
 
 std::u16string Wide(BSTR b) { return std::u16string(b ? b : u"", SysStringLen(b)); }
@@ -33,7 +35,7 @@ public:
     RemoteCalc()
     {
         ++living;
-        made = true;
+        used = true;
     }
     ~RemoteCalc() override { --living; }
 
@@ -148,12 +150,11 @@ int Serve(QCoreApplication& app)
         std::fprintf(stderr, "cannot publish the class: 0x%08X\n", unsigned(hr));
         return 1;
     }
-    bool used = false;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (made || factory.Locked())
+        if (factory.Locked())
             used = true;
-        if (used && living == 0 && !factory.Locked())
+        else if (used && living == 0)
             app.quit();
     });
     check.start(20);

@@ -38,10 +38,10 @@ protected:
         module_ = BinDir() + "/tw_com_testserver.so";
         void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
-        auto reg = reinterpret_cast<DllRegisterServerFunc>(dlsym(handle, "DllRegisterServer"));
+        reg_ = reinterpret_cast<DllRegisterServerFunc>(dlsym(handle, "DllRegisterServer"));
         unreg_ = reinterpret_cast<DllRegisterServerFunc>(dlsym(handle, "DllUnregisterServer"));
-        ASSERT_TRUE(reg && unreg_);
-        ASSERT_EQ(reg(), S_OK);
+        ASSERT_TRUE(reg_ && unreg_);
+        ASSERT_EQ(reg_(), S_OK);
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
     }
     void TearDown() override { CoUninitialize(); }
@@ -57,5 +57,5 @@ protected:
     TestMachine machine_;
     const AnsiString root_ = machine_.Root;
     AnsiString module_;
-    DllRegisterServerFunc unreg_ = nullptr;
+    DllRegisterServerFunc reg_ = nullptr, unreg_ = nullptr;
 };

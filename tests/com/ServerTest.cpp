@@ -186,11 +186,7 @@ TEST_F(Server, LoadsTheTypeLibraryByPathAndThroughTheRegistry)
 // was found is kept.
 TEST_F(Server, TypeInfoCacheFindsALibraryRegisteredAfterAFailedUse)
 {
-    void* handle = dlopen(module_.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    auto reg = reinterpret_cast<DllRegisterServerFunc>(dlsym(handle, "DllRegisterServer"));
-    ASSERT_TRUE(reg);
-    TTypeInfoCache embedded(reinterpret_cast<const void*>(reg));
+    TTypeInfoCache embedded(reinterpret_cast<const void*>(reg_));
     ComPtr<ITypeInfo> own, none;
     EXPECT_EQ(embedded.Get(ITestCalc::uuid, &own), S_OK);
     EXPECT_TRUE(own);
@@ -202,7 +198,7 @@ TEST_F(Server, TypeInfoCacheFindsALibraryRegisteredAfterAFailedUse)
     ComPtr<ITypeInfo> info;
     EXPECT_EQ(registered.Get(ITestCalc::uuid, &info), TYPE_E_LIBNOTREGISTERED);
     EXPECT_FALSE(info);
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(reg_(), S_OK);
     ASSERT_EQ(registered.Get(ITestCalc::uuid, &info), S_OK);
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
@@ -212,7 +208,6 @@ TEST_F(Server, TypeInfoCacheFindsALibraryRegisteredAfterAFailedUse)
     ComPtr<ITypeInfo> kept;
     EXPECT_EQ(registered.Get(ITestCalc::uuid, &kept), S_OK);
     EXPECT_EQ(kept.Get(), info.Get());
-    dlclose(handle);
 }
 
 } // namespace

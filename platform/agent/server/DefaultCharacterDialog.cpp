@@ -14,7 +14,6 @@ DefaultCharacterDialog::DefaultCharacterDialog()
     ui.setupUi(this);
     characterList_ = ui.characterList;
     preview_ = ui.preview;
-    okButton_ = ui.okButton;
     connect(characterList_, &QListWidget::currentRowChanged, this, [this] { ShowPreview(); });
 
     AnsiString current = ExtractFileName(DefaultCharacterPath());
@@ -32,7 +31,7 @@ DefaultCharacterDialog::DefaultCharacterDialog()
     }
     if (characterList_->currentRow() < 0 && !files_.empty())
         characterList_->setCurrentRow(0);
-    okButton_->setEnabled(!files_.empty());
+    ui.okButton->setEnabled(!files_.empty());
 }
 
 void DefaultCharacterDialog::ShowPreview()

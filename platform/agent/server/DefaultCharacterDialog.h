@@ -8,7 +8,6 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
 
 class DefaultCharacterDialog : public QDialog {
 public:
@@ -21,7 +20,6 @@ private:
 
     QListWidget* characterList_;
     QLabel* preview_;
-    QPushButton* okButton_;
     std::vector<std::string> files_; // per list row
     std::vector<QImage> previews_;
 };
